@@ -1,0 +1,31 @@
+#include "core/async.h"
+
+#include "core/log.h"
+
+#include <exception>
+
+namespace {
+QCoro::Task<> guarded(QCoro::Task<> task, const char* name)
+{
+    try {
+        co_await std::move(task);
+    } catch (const std::exception& e) {
+        reportAsyncError(QString::fromUtf8(e.what()), name);
+    } catch (...) {
+        reportAsyncError(QStringLiteral("unknown error"), name);
+    }
+}
+} // namespace
+
+void reportAsyncError(const QString& error, const char* where)
+{
+    logLine(QStringLiteral("❌ ASYNC ERROR: ") + error);
+    // C++ has no portable stack trace; name the operation instead.
+    logLine(QStringLiteral("    at ") + QString::fromUtf8(where));
+}
+
+void spawn(QCoro::Task<> task, const char* name)
+{
+    // The wrapper starts eagerly and detaches when its Task object goes away.
+    guarded(std::move(task), name);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/platform_export.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+
+class QHttpMultiPart;
+class QNetworkAccessManager;
+
+struct HttpRequest {
+    enum class Deadline {
+        WholeExchange, // connect, send, status and the whole body
+        UntilStatus,   // ends when the response status arrives; the body is read afterwards
+    };
+
+    QByteArray method = "GET";
+    QUrl url;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    QHttpMultiPart* multipart = nullptr; // taken over by the client when set
+
+    std::chrono::milliseconds deadline{10000};
+    Deadline deadlineKind = Deadline::WholeExchange;
+    // With UntilStatus: the body read fails after this long without any data (0 = no limit).
+    std::chrono::milliseconds bodyIdleLimit{0};
+    bool followRedirects = true;
+};
+
+struct HttpResponse {
+    bool hasStatus = false; // false: no complete HTTP reply (network failure, time-out, stalled body)
+    int status = 0;
+    QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    bool timedOut = false;
+    QString error; // set when hasStatus is false, or the body could not be read; never holds a query string
+
+    QByteArray header(const QByteArray& name) const; // case-insensitive, empty when absent
+};
+
+// One HTTP client for the whole process (one QNetworkAccessManager per thread that uses it).
+// Deadlines are real deadlines, not inactivity time-outs; statuses of 4xx/5xx replies are read like any other.
+class PLATFORM_EXPORT HttpClient {
+public:
+    static QCoro::Task<HttpResponse> send(HttpRequest request);
+
+    // The URL as it may appear in a log line or error text: without its query (keys, tokens).
+    static QString redacted(const QUrl& url);
+
+    static QNetworkAccessManager& manager();
+};
