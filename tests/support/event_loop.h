@@ -6,6 +6,8 @@
 #include <QEventLoop>
 
 #include <chrono>
+#include <exception>
+#include <optional>
 #include <functional>
 
 namespace testing_support {
@@ -18,6 +20,8 @@ inline bool waitUntil(const std::function<bool()>& condition,
     while (!condition()) {
         if (deadline.hasExpired()) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        // Outside exec() deleteLater() never runs by itself.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return true;
 }
@@ -26,12 +30,42 @@ inline bool waitUntil(const std::function<bool()>& condition,
 inline void spin(std::chrono::milliseconds duration)
 {
     QDeadlineTimer deadline(duration);
-    while (!deadline.hasExpired())
+    while (!deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
-// Runs a task to completion on the event loop.
-template <typename T> T run(QCoro::Task<T> task) { return QCoro::waitFor(std::move(task)); }
-inline void run(QCoro::Task<> task) { QCoro::waitFor(std::move(task)); }
+// Runs a task to completion on the event loop; an exception it throws is rethrown here
+// (QCoro's waitFor alone would lose it and never return).
+template <typename T> T run(QCoro::Task<T> task)
+{
+    std::exception_ptr error;
+    std::optional<T> value;
+    auto wrapper = [&]() -> QCoro::Task<> {
+        try {
+            value.emplace(co_await std::move(task));
+        } catch (...) {
+            error = std::current_exception();
+        }
+    };
+    QCoro::waitFor(wrapper());
+    if (error) std::rethrow_exception(error);
+    return std::move(*value);
+}
+
+inline void run(QCoro::Task<> task)
+{
+    std::exception_ptr error;
+    auto wrapper = [&]() -> QCoro::Task<> {
+        try {
+            co_await std::move(task);
+        } catch (...) {
+            error = std::current_exception();
+        }
+    };
+    QCoro::waitFor(wrapper());
+    if (error) std::rethrow_exception(error);
+}
 
 } // namespace testing_support

@@ -1,0 +1,9 @@
+#include "core/timings.h"
+
+Timings& Timings::current()
+{
+    static Timings t;
+    return t;
+}
+
+void Timings::reset() { current() = Timings{}; }

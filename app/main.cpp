@@ -1,0 +1,108 @@
+#include "main.h"
+
+#include "core/async.h"
+#include "core/log.h"
+#include "navigator.h"
+#include "platform/cloud/cloud_app_core.h"
+#include "platform/event_errors.h"
+#include "platform/window_manager.h"
+#include "providers/admin_provider.h"
+#include "providers/company_provider.h"
+#include "providers/my_auth_provider.h"
+#include "screens/splash_screen/splash_screen.h"
+
+#include <QCoroTimer>
+#include <QFontDatabase>
+#include <QLocale>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+QPointer<MyApp> rootInstance;
+
+FirestoreKit& database(const HostPlugins& plugins)
+{
+    if (!plugins.cloudAppCore) throw CloudInitError("[core/no-app] no cloud client");
+    return plugins.cloudAppCore->firestore();
+}
+
+// Size, centre, background, taskbar, title; then show and focus. Runs beside the first screen.
+QCoro::Task<> prepareWindow(WindowManager* windowManager)
+{
+    try {
+        windowManager->prepareToShow({QSize(420, 700), true, QColor(Qt::white), false, QStringLiteral("Pelmora")});
+        windowManager->show();
+        windowManager->focus();
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("WindowManager Error: ") + QString::fromUtf8(e.what()));
+    }
+    co_return;
+}
+
+} // namespace
+
+void installErrorHooks()
+{
+    setEventErrorHandler([](const char* type, const char* what) {
+        // The standard dump first, then the application's own line.
+        logLine(QStringLiteral("══╡ EXCEPTION CAUGHT BY EVENT HANDLING ╞══"));
+        logLine(QStringLiteral("The following %1 was thrown: %2").arg(QString::fromUtf8(type), QString::fromUtf8(what)));
+        logLine(QStringLiteral("❌ VIREX ERROR: ") + QString::fromUtf8(what));
+    });
+}
+
+MyApp::MyApp(const HostPlugins& plugins, QWidget* parent, bool firstScreen)
+    : QWidget(parent)
+    , m_plugins(plugins)
+    , m_navigator(new Navigator(this))
+{
+    rootInstance = this;
+    setWindowTitle(QStringLiteral("Pelmora"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_navigator);
+    if (firstScreen) m_navigator->replaceAll(new SplashScreen);
+}
+
+MyApp::~MyApp() = default;
+
+MyApp* MyApp::instance() { return rootInstance.data(); }
+
+MyAuthProvider& MyApp::myAuthProvider()
+{
+    if (!m_myAuth) m_myAuth = new MyAuthProvider(database(m_plugins), this);
+    return *m_myAuth;
+}
+
+AdminProvider& MyApp::adminProvider()
+{
+    if (!m_admin) m_admin = new AdminProvider(database(m_plugins), this);
+    return *m_admin;
+}
+
+CompanyProvider& MyApp::companyProvider()
+{
+    if (!m_company) m_company = new CompanyProvider(database(m_plugins), this);
+    return *m_company;
+}
+
+int appMain(const HostPlugins& plugins, QWidget* window, const std::vector<std::string>& /*arguments*/)
+{
+    installErrorHooks();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+
+    if (plugins.windowManager) {
+        try {
+            plugins.windowManager->ensureInitialized();
+            spawn(prepareWindow(plugins.windowManager), "prepareWindow");
+        } catch (const std::exception& e) {
+            logLine(QStringLiteral("WindowManager Error: ") + QString::fromUtf8(e.what()));
+        }
+    }
+
+    auto* layout = window->layout() ? window->layout() : new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new MyApp(plugins, window));
+    return 0;
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QStringList>
+
+// "Monday" .. "Sunday", a new list on every call.
+QStringList sevenDays();

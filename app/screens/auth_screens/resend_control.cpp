@@ -1,0 +1,89 @@
+#include "screens/auth_screens/resend_control.h"
+
+#include "constant.h"
+#include "core/timings.h"
+#include "screens/auth_screens/busy_spinner.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+
+ResendControl::ResendControl(QWidget* parent)
+    : QWidget(parent)
+    , m_button(new QPushButton(this))
+    , m_spinner(new BusySpinner(primaryColor, 14, this)) {
+    setObjectName(QStringLiteral("resendControl"));
+    m_button->setObjectName(QStringLiteral("resendOtpButton"));
+    m_spinner->setObjectName(QStringLiteral("resendSpinner"));
+    m_button->setFlat(true);
+    m_button->setCursor(Qt::PointingHandCursor);
+    m_button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1;"
+                                           " font-size: 14px; font-weight: 600; padding: 6px 4px; }"
+                                           " QPushButton:disabled { color: #9CA3AF; }")
+                                .arg(primaryColor.name()));
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    row->addStretch(1);
+    row->addWidget(m_button);
+    row->addWidget(m_spinner);
+    row->addStretch(1);
+
+    m_timer.setInterval(Timings::current().resendTick);
+    connect(&m_timer, &QTimer::timeout, this, &ResendControl::tick);
+    connect(m_button, &QPushButton::clicked, this, [this] {
+        if (m_state == State::Enabled) Q_EMIT resendRequested();
+    });
+    render();
+}
+
+void ResendControl::startCountdown() {
+    const Timings& t = Timings::current();
+    m_state = State::Countdown;
+    m_left = int(t.resendCountdown / t.resendTick);
+    m_timer.setInterval(t.resendTick);
+    m_timer.start();
+    render();
+}
+
+void ResendControl::setLoading() {
+    m_timer.stop();
+    m_state = State::Loading;
+    render();
+}
+
+void ResendControl::setReady() {
+    m_timer.stop();
+    m_state = State::Enabled;
+    render();
+}
+
+void ResendControl::stop() {
+    m_timer.stop();
+}
+
+void ResendControl::tick() {
+    if (m_state != State::Countdown) return;
+    // One more step after showing 0 before the button opens.
+    if (m_left == 0) {
+        setReady();
+        return;
+    }
+    --m_left;
+    render();
+}
+
+void ResendControl::render() {
+    const QString label = QStringLiteral("Resend OTP");
+    switch (m_state) {
+    case State::Countdown:
+        m_button->setText(label + QStringLiteral(" (%1)").arg(m_left));
+        break;
+    case State::Loading:
+    case State::Enabled:
+        m_button->setText(label);
+        break;
+    }
+    m_button->setEnabled(m_state == State::Enabled);
+    m_spinner->setVisible(m_state == State::Loading);
+}

@@ -1,0 +1,155 @@
+#include "screens/splash_screen/splash_screen.h"
+
+#include "core/async.h"
+#include "core/log.h"
+#include "main.h"
+#include "navigator.h"
+#include "platform/cloud/cloud_app_core.h"
+#include "platform/cloud/firestore_kit.h"
+#include "providers/admin_provider.h"
+#include "providers/company_provider.h"
+#include "providers/my_auth_provider.h"
+#include "screens/auth_screens/login_screen.h"
+#include "screens/home_screen/home_screen.h"
+#include "settings.h"
+#include "widgets/branding.h"
+#include "widgets/shared_preferance.h"
+
+#include <QCoroTimer>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+using namespace std::chrono_literals;
+
+namespace {
+CloudOptions cloudOptions()
+{
+    const Settings& s = Settings::instance();
+    CloudOptions o;
+    o.apiKey = s.apiKey();
+    o.appId = s.appId();
+    o.messagingSenderId = s.messagingSenderId();
+    o.projectId = s.projectId();
+    o.authDomain = s.authDomain();
+    o.storageBucket = s.storageBucket();
+    o.measurementId = s.measurementId();
+    o.documentRestBase = s.documentRestBase();
+    o.databaseDeadline = std::chrono::milliseconds(s.kitDeadlineMs());
+    return o;
+}
+} // namespace
+
+SplashScreen::SplashScreen(QWidget* parent)
+    : Screen(parent)
+{
+    setObjectName(QStringLiteral("SplashScreen"));
+    setAutoFillBackground(true);
+    auto* column = new QVBoxLayout(this);
+    column->addStretch(1);
+    column->addWidget(branding::logo(120), 0, Qt::AlignHCenter);
+    column->addSpacing(16);
+    column->addWidget(branding::title(22), 0, Qt::AlignHCenter);
+    column->addSpacing(4);
+    column->addWidget(branding::versionLabel(), 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    column->addWidget(branding::poweredBy(), 0, Qt::AlignHCenter);
+    column->addSpacing(24);
+
+    spawn(initializeApp(), "SplashScreen.initializeApp");
+}
+
+void SplashScreen::showEvent(QShowEvent* event)
+{
+    logLine(QStringLiteral("DEBUG: SplashScreen Build Started"));
+    Screen::showEvent(event);
+}
+
+QCoro::Task<> SplashScreen::initializeApp()
+{
+    try {
+        logLine(QStringLiteral("Splash: Initializing Prefs..."));
+        setPreferenceStore(PreferenceStore::open());
+        logLine(QStringLiteral("Splash: Initializing Firebase..."));
+        CloudAppCore* cloud = MyApp::instance() ? MyApp::instance()->plugins().cloudAppCore : nullptr;
+        if (!cloud) throw CloudInitError("no cloud client");
+        cloud->initializeApp(cloudOptions());
+        cloud->firestore().setPersistenceEnabled(false);
+        cloud->firestore().setCacheSizeBytes(-1);
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("Splash Initialization Error: ") + QString::fromUtf8(e.what()));
+    }
+    spawn(navigateNext(), "SplashScreen.navigateNext");
+    co_return;
+}
+
+void SplashScreen::replaceBy(Screen* next)
+{
+    if (MyApp* app = MyApp::instance()) app->navigator().replaceAll(next);
+}
+
+QCoro::Task<> SplashScreen::navigateNext()
+{
+    QPointer<SplashScreen> self(this);
+    const auto present = [&self] { return self && self->mounted(); };
+
+    logLine(QStringLiteral("STEP 1: Navigate Start"));
+    co_await QCoro::sleepFor(500ms);
+    if (!present()) co_return;
+
+    QString mobile;
+    try {
+        mobile = storedMobileNumber();
+        logLine(QStringLiteral("STEP 4: Mobile = ") + mobile);
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("STEP 5: Pref Error = ") + QString::fromUtf8(e.what()));
+        mobile.clear();
+    }
+
+    if (mobile.isEmpty()) {
+        if (present()) {
+            try {
+                co_await MyApp::instance()->adminProvider().mGetAdmin();
+            } catch (const std::exception& e) {
+                logLine(QStringLiteral("Splash: Admin fetch error: ") + QString::fromUtf8(e.what()));
+            }
+        }
+        if (present()) self->replaceBy(new LoginScreen);
+        co_return;
+    }
+
+    try {
+        MyApp* app = MyApp::instance();
+        MyAuthProvider& auth = app->myAuthProvider();
+        AdminProvider& admin = app->adminProvider();
+        CompanyProvider& company = app->companyProvider();
+        logLine(QStringLiteral("STEP 12: Providers Ready. Settle delay..."));
+        co_await QCoro::sleepFor(1s);
+
+        logLine(QStringLiteral("STEP 13: Fetching User..."));
+        co_await auth.mGetUser(mobile);
+        if (!present()) co_return;
+        logLine(QStringLiteral("STEP 14: Fetching Admin..."));
+        co_await admin.mGetAdmin();
+        if (!present()) co_return;
+
+        logLine(QStringLiteral("STEP 15: Initial Data Check"));
+        // An empty company e-mail counts as none: it would match companies without one.
+        const QString email = auth.user() ? auth.user()->companyEmail : QString();
+        if (email.isEmpty()) {
+            logLine(QStringLiteral("STEP 23: User or Email Null. Going to Login."));
+            if (present()) self->replaceBy(new LoginScreen);
+            co_return;
+        }
+        logLine(QStringLiteral("STEP 17: Loading Company Data..."));
+        co_await company.mGetActivitiesByCompanyMail(email);
+        if (!present()) co_return;
+        co_await company.mGetCompanyByEmail(email);
+        logLine(QStringLiteral("STEP 18: All Data Loaded"));
+        if (present()) self->replaceBy(new HomeScreen);
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("STEP ERROR: ") + QString::fromUtf8(e.what()));
+        logLine(QStringLiteral("    at SplashScreen.navigateNext"));
+        if (present()) self->replaceBy(new LoginScreen);
+    }
+}

@@ -1,0 +1,186 @@
+#include "widgets/overlay_dialog.h"
+
+#include "constant.h"
+
+#include <QCoroSignal>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+OverlayDialog* OverlayDialog::open(QWidget* context, const Options& options)
+{
+    if (!context) return nullptr;
+    return new OverlayDialog(context->window(), options);
+}
+
+OverlayDialog::OverlayDialog(QWidget* window, const Options& options)
+    : QWidget(window)
+    , m_dismissible(options.barrierDismissible)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(options.objectName.isEmpty() ? QStringLiteral("overlayDialog") : options.objectName);
+    setFocusPolicy(Qt::StrongFocus);
+
+    m_card = new QWidget(this);
+    m_card->setObjectName(QStringLiteral("overlayCard"));
+    m_card->setAttribute(Qt::WA_StyledBackground);
+    m_card->setStyleSheet(QStringLiteral("#overlayCard { background: white; border-radius: 12px; }"));
+    auto* column = new QVBoxLayout(m_card);
+    column->setContentsMargins(20, 18, 20, 14);
+    column->setSpacing(10);
+
+    if (!options.title.isEmpty()) {
+        auto* title = new QLabel(options.title, m_card);
+        title->setObjectName(QStringLiteral("overlayTitle"));
+        title->setTextFormat(Qt::PlainText);
+        title->setWordWrap(true);
+        QFont f = title->font();
+        f.setPointSizeF(f.pointSizeF() * 1.25);
+        f.setBold(true);
+        title->setFont(f);
+        column->addWidget(title);
+    }
+    if (!options.text.isEmpty()) {
+        auto* text = new QLabel(options.text, m_card);
+        text->setObjectName(QStringLiteral("overlayText"));
+        text->setTextFormat(Qt::PlainText);
+        text->setWordWrap(true);
+        column->addWidget(text);
+    }
+    if (options.content) {
+        options.content->setParent(m_card);
+        column->addWidget(options.content);
+    }
+    if (!options.buttons.isEmpty()) {
+        auto* row = new QHBoxLayout;
+        row->addStretch(1);
+        for (int i = 0; i < options.buttons.size(); ++i) {
+            const QString text = options.buttons.at(i);
+            auto* b = new QPushButton(text, m_card);
+            b->setObjectName(QStringLiteral("overlayButton"));
+            b->setCursor(Qt::PointingHandCursor);
+            if (i == options.buttons.size() - 1) {
+                b->setDefault(true);
+                b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                                                " border-radius: 6px; padding: 6px 16px; font-weight: bold; }")
+                                     .arg(primaryColor.name()));
+            } else {
+                b->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: none;"
+                                                " padding: 6px 12px; font-weight: bold; }")
+                                     .arg(primaryColor.name()));
+            }
+            connect(b, &QPushButton::clicked, this, [this, text] {
+                Q_EMIT clicked(text);
+                if (!m_keepOpen.contains(text)) finish(text);
+            });
+            row->addWidget(b);
+        }
+        column->addLayout(row);
+    }
+
+    auto* centre = new QVBoxLayout(this);
+    centre->setContentsMargins(16, 16, 16, 16);
+    centre->addStretch(1);
+    centre->addWidget(m_card, 0, Qt::AlignHCenter);
+    centre->addStretch(1);
+
+    window->installEventFilter(this);
+    setGeometry(window->rect());
+    show();
+    raise();
+    setFocus();
+}
+
+void OverlayDialog::keepOpenOn(const QString& button) { m_keepOpen << button; }
+
+QPushButton* OverlayDialog::button(const QString& text) const
+{
+    for (QPushButton* b : m_card->findChildren<QPushButton*>(QStringLiteral("overlayButton")))
+        if (b->text() == text) return b;
+    return nullptr;
+}
+
+void OverlayDialog::finish(const std::optional<QString>& result)
+{
+    if (m_finished) return;
+    m_finished = true;
+    Q_EMIT finished(result);
+    close();
+}
+
+OverlayDialog::~OverlayDialog()
+{
+    // Deleted without finishing (its window went away): no result.
+    if (!m_finished) {
+        m_finished = true;
+        Q_EMIT finished(std::nullopt);
+    }
+}
+
+namespace {
+// Carries the result past the dialog's deletion: an awaited signal of the dialog itself would be
+// dropped together with the dialog.
+class ResultRelay : public QObject {
+    Q_OBJECT
+Q_SIGNALS:
+    void done(const std::optional<QString>& result);
+};
+} // namespace
+
+QCoro::Task<std::optional<QString>> OverlayDialog::result(QPointer<OverlayDialog> dialog)
+{
+    if (!dialog || dialog->m_finished) co_return std::nullopt;
+    ResultRelay relay;
+    QObject::connect(dialog.data(), &OverlayDialog::finished, &relay, &ResultRelay::done);
+    co_return co_await qCoro(&relay, &ResultRelay::done);
+}
+
+QList<OverlayDialog*> OverlayDialog::openDialogs(QWidget* context)
+{
+    QList<OverlayDialog*> out;
+    if (!context) return out;
+    for (QObject* child : context->window()->children())
+        if (auto* d = qobject_cast<OverlayDialog*>(child); d && d->isVisible() && !d->m_finished) out << d;
+    return out;
+}
+
+bool OverlayDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+void OverlayDialog::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, 110));
+}
+
+void OverlayDialog::resizeEvent(QResizeEvent* event)
+{
+    m_card->setFixedWidth(qMax(200, qMin(360, width() - 32)));
+    QWidget::resizeEvent(event);
+}
+
+void OverlayDialog::mousePressEvent(QMouseEvent* event)
+{
+    if (m_dismissible && !m_card->geometry().contains(event->position().toPoint())) finish();
+    event->accept();
+}
+
+void OverlayDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        if (m_dismissible) finish();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+#include "overlay_dialog.moc"

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <optional>
+
+class QPushButton;
+
+// A dialog drawn inside the top-level window, modal to it: a dimmed scrim over the whole window and
+// a centred card. Nothing waits in a nested event loop, so the application's timers keep running.
+// The dialog deletes itself when it closes.
+class OverlayDialog : public QWidget {
+    Q_OBJECT
+public:
+    struct Options {
+        QString title;
+        QString text;                // plain text; empty when `content` says it all
+        QWidget* content = nullptr;  // optional, placed under the text; the dialog takes it
+        QStringList buttons;         // left to right; the last one is the primary button
+        bool barrierDismissible = false; // a click on the scrim or Escape closes it (result: none)
+        QString objectName;
+    };
+
+    // Opens the dialog over the top-level window of `context`.
+    static OverlayDialog* open(QWidget* context, const Options& options);
+    ~OverlayDialog() override;
+
+    // Closes the dialog with the given result (a button's text, or none).
+    void finish(const std::optional<QString>& result = std::nullopt);
+    // Stops the given button from closing the dialog (its click is still reported).
+    void keepOpenOn(const QString& button);
+
+    QPushButton* button(const QString& text) const;
+    QWidget* card() const { return m_card; }
+
+    // The button pressed, or none when dismissed or closed otherwise. Safe if the dialog is deleted meanwhile.
+    static QCoro::Task<std::optional<QString>> result(QPointer<OverlayDialog> dialog);
+
+    // Open dialogs on the top-level window of `context`, oldest first.
+    static QList<OverlayDialog*> openDialogs(QWidget* context);
+
+Q_SIGNALS:
+    void clicked(const QString& button);
+    void finished(const std::optional<QString>& result); // also when deleted unfinished (result: none)
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    OverlayDialog(QWidget* window, const Options& options);
+
+    QWidget* m_card = nullptr;
+    QStringList m_keepOpen;
+    bool m_dismissible = false;
+    bool m_finished = false;
+};

@@ -1,0 +1,98 @@
+// Pelmora: opens the window, loads the application library from data/ and runs the event loop.
+#include "host_application.h"
+#include "host_window.h"
+
+#include "platform/command_line.h"
+#include "platform/host_plugins.h"
+#include "platform/platform_services.h"
+#include "platform/cloud/cloud_app_core.h"
+#include "platform/cloud/firestore_kit.h"
+
+#include <QLibrary>
+#include <QTimer>
+
+#include <cstdio>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#include <objbase.h>
+#include <io.h>
+#endif
+
+using AppEntry = int (*)(const HostPlugins*, QWidget*, const std::vector<std::string>*);
+
+namespace {
+
+#ifdef Q_OS_WIN
+// Output goes to the console of whoever started us; under a debugger without one, to a new console.
+void attachConsole()
+{
+    if (AttachConsole(ATTACH_PARENT_PROCESS) || !IsDebuggerPresent()) return;
+    if (!AllocConsole()) return;
+    FILE* unused = nullptr;
+    if (freopen_s(&unused, "CONOUT$", "w", stdout) != 0) _dup2(_fileno(stdout), 1);
+    if (freopen_s(&unused, "CONOUT$", "w", stderr) != 0) _dup2(_fileno(stdout), 2);
+}
+#endif
+
+int run(int argc, char** argv)
+{
+    // Copied first: QApplication removes its own options from argv.
+#ifdef Q_OS_WIN
+    const std::vector<std::string> arguments = windowsCommandLineArguments();
+#else
+    const std::vector<std::string> arguments = argumentsAfterProgramName(argc, argv);
+#endif
+
+    HostApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("Pelmora"));
+    app.setQuitOnLastWindowClosed(false); // the tray and mini window do not decide when we quit
+
+    HostWindow window;
+
+    QLibrary library(QCoreApplication::applicationDirPath() + QStringLiteral("/data/app"));
+    if (!library.load()) {
+        std::fprintf(stderr, "Pelmora: cannot load the application library: %s\n",
+                     qPrintable(library.errorString()));
+        return 1;
+    }
+    // Never unloaded: the application's widgets live in our window until the process ends.
+    const auto entry = reinterpret_cast<AppEntry>(library.resolve("pelmoraAppMain"));
+    if (!entry) {
+        std::fprintf(stderr, "Pelmora: the application library has no entry point\n");
+        return 1;
+    }
+
+    // The plug-ins, registered in their fixed order.
+    PlatformServices services = createPlatformServices(&window);
+    FirestoreKit documentDatabase;
+    CloudAppCore cloudAppCore(&documentDatabase);
+    HostPlugins plugins = services.plugins();
+    plugins.documentDatabase = &documentDatabase;
+    plugins.cloudAppCore = &cloudAppCore;
+
+    if (entry(&plugins, &window, &arguments) != 0) {
+        std::fprintf(stderr, "Pelmora: the application could not start\n");
+        return 1;
+    }
+    // Shown once the application has built its first frame.
+    QTimer::singleShot(0, &window, [&window] {
+        if (!window.isVisible()) window.show();
+    });
+    return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+#ifdef Q_OS_WIN
+    attachConsole();
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+#endif
+    const int code = run(argc, argv);
+#ifdef Q_OS_WIN
+    if (code == 0) CoUninitialize();
+#endif
+    return code;
+}

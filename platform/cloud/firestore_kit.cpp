@@ -1,0 +1,185 @@
+#include "platform/cloud/firestore_kit.h"
+
+#include "platform/cloud/document_path.h"
+#include "platform/cloud/http_client.h"
+#include "platform/cloud/ordered_json.h"
+#include "platform/cloud/plain_value.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrlQuery>
+
+namespace {
+
+OrderedJson typedValue(const QVariant& v)
+{
+    switch (kindOf(v)) {
+    case ValueKind::None:
+        return OrderedJson::object({{QStringLiteral("nullValue"), nullptr}});
+    case ValueKind::Bool:
+        return OrderedJson::object({{QStringLiteral("booleanValue"), v.toBool()}});
+    case ValueKind::Integer:
+        return OrderedJson::object({{QStringLiteral("integerValue"), QString::number(v.toLongLong())}});
+    case ValueKind::Real:
+        return OrderedJson::object({{QStringLiteral("doubleValue"), v.toDouble()}});
+    case ValueKind::Text:
+        return OrderedJson::object({{QStringLiteral("stringValue"), v.toString()}});
+    case ValueKind::Timestamp:
+        return OrderedJson::object({{QStringLiteral("timestampValue"), v.value<FirestoreTimestamp>().text}});
+    case ValueKind::List: {
+        std::vector<OrderedJson> values;
+        for (const QVariant& item : v.toList())
+            values.push_back(typedValue(item));
+        return OrderedJson::object(
+            {{QStringLiteral("arrayValue"), OrderedJson::object({{QStringLiteral("values"), OrderedJson::array(values)}})}});
+    }
+    case ValueKind::Map:
+        break;
+    case ValueKind::Other:
+        throw KitError("cannot write this value kind");
+    }
+    OrderedJson fields = OrderedJson::object({});
+    const QVariantMap map = v.toMap();
+    for (auto it = map.begin(); it != map.end(); ++it)
+        fields.insert(it.key(), typedValue(it.value()));
+    return OrderedJson::object(
+        {{QStringLiteral("mapValue"), OrderedJson::object({{QStringLiteral("fields"), fields}})}});
+}
+
+OrderedJson typedFields(const QVariantMap& fields)
+{
+    OrderedJson out = OrderedJson::object({});
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        out.insert(it.key(), typedValue(it.value()));
+    return out;
+}
+
+[[noreturn]] void failWith(const HttpResponse& r)
+{
+    if (!r.hasStatus) throw KitError(r.error.toStdString());
+    QString message = QString::fromUtf8(r.body.left(300));
+    const QJsonObject error = QJsonDocument::fromJson(r.body).object().value(QStringLiteral("error")).toObject();
+    if (!error.isEmpty()) message = error.value(QStringLiteral("message")).toString();
+    throw KitError(QStringLiteral("HTTP %1: %2").arg(r.status).arg(message).toStdString());
+}
+
+QString lastSegment(const QString& name) { return name.section(QLatin1Char('/'), -1); }
+
+} // namespace
+
+QString FirestoreKit::url(const QString& encodedPath) const
+{
+    if (!isConfigured()) throw KitError("the document database is not initialised");
+    QString base = m_config.restBase;
+    // Root-level operations (":runQuery") attach to ".../documents" without the slash.
+    if (encodedPath.isEmpty() || encodedPath.startsWith(QLatin1Char(':'))) base.chop(1);
+    return base + encodedPath;
+}
+
+QCoro::Task<std::optional<QVariantMap>> FirestoreKit::get(QStringList documentPath)
+{
+    QUrl u(url(encodeDocumentPath(documentPath)));
+    u.setQuery(QUrlQuery({{QStringLiteral("key"), m_config.apiKey}}));
+    HttpRequest request;
+    request.url = u;
+    request.deadline = m_config.deadline;
+    const HttpResponse r = co_await HttpClient::send(std::move(request));
+    if (r.hasStatus && r.status == 404) co_return std::nullopt;
+    if (!r.hasStatus || r.status != 200) failWith(r);
+    const QJsonDocument doc = QJsonDocument::fromJson(r.body);
+    if (!doc.isObject()) throw KitError("reply is not a document");
+    const QJsonValue fields = doc.object().value(QStringLiteral("fields"));
+    if (fields.isUndefined() || fields.isNull()) co_return QVariantMap{};
+    if (!fields.isObject()) throw KitError("document fields are not an object");
+    co_return kitPlainFields(fields.toObject());
+}
+
+QCoro::Task<QList<KitDocument>> FirestoreKit::query(QStringList collectionPath, QList<KitFilter> filters,
+                                                    std::optional<KitOrder> order, std::optional<int> limit)
+{
+    if (collectionPath.isEmpty() || collectionPath.size() % 2 == 0) throw KitError("not a collection path");
+    const QString collectionId = collectionPath.takeLast();
+    if (!isSafePathSegment(collectionId)) throw KitError("refused collection id");
+    const QString parent = collectionPath.isEmpty() ? QString() : encodeDocumentPath(collectionPath);
+
+    OrderedJson query = OrderedJson::object(
+        {{QStringLiteral("from"),
+          OrderedJson::array({OrderedJson::object({{QStringLiteral("collectionId"), collectionId}})})}});
+    std::vector<OrderedJson> fieldFilters;
+    for (const KitFilter& f : filters)
+        fieldFilters.push_back(OrderedJson::object(
+            {{QStringLiteral("fieldFilter"),
+              OrderedJson::object({{QStringLiteral("field"), OrderedJson::object({{QStringLiteral("fieldPath"), f.field}})},
+                                   {QStringLiteral("op"), f.op},
+                                   {QStringLiteral("value"), typedValue(f.value)}})}}));
+    if (fieldFilters.size() == 1) {
+        query.insert(QStringLiteral("where"), fieldFilters.front());
+    } else if (fieldFilters.size() > 1) {
+        query.insert(QStringLiteral("where"),
+                     OrderedJson::object({{QStringLiteral("compositeFilter"),
+                                           OrderedJson::object({{QStringLiteral("op"), "AND"},
+                                                                {QStringLiteral("filters"), OrderedJson::array(fieldFilters)}})}}));
+    }
+    if (order)
+        query.insert(QStringLiteral("orderBy"),
+                     OrderedJson::array({OrderedJson::object(
+                         {{QStringLiteral("field"), OrderedJson::object({{QStringLiteral("fieldPath"), order->field}})},
+                          {QStringLiteral("direction"), order->descending ? "DESCENDING" : "ASCENDING"}})}));
+    if (limit) query.insert(QStringLiteral("limit"), *limit);
+
+    QUrl u(url(parent.isEmpty() ? QStringLiteral(":runQuery") : parent + QStringLiteral(":runQuery")));
+    u.setQuery(QUrlQuery({{QStringLiteral("key"), m_config.apiKey}}));
+    HttpRequest request;
+    request.method = "POST";
+    request.url = u;
+    request.headers = {{"Content-Type", "application/json"}};
+    request.body = OrderedJson::object({{QStringLiteral("structuredQuery"), query}}).toJson();
+    request.deadline = m_config.deadline;
+    const HttpResponse r = co_await HttpClient::send(std::move(request));
+    if (!r.hasStatus || r.status != 200) failWith(r);
+
+    const QJsonDocument doc = QJsonDocument::fromJson(r.body);
+    if (!doc.isArray()) throw KitError("query reply is not a list");
+    QList<KitDocument> documents;
+    for (const QJsonValue& element : doc.array()) {
+        const QJsonObject document = element.toObject().value(QStringLiteral("document")).toObject();
+        if (document.isEmpty()) continue;
+        documents.append({lastSegment(document.value(QStringLiteral("name")).toString()),
+                          kitPlainFields(document.value(QStringLiteral("fields")).toObject())});
+    }
+    co_return documents;
+}
+
+QCoro::Task<> FirestoreKit::set(QStringList documentPath, QVariantMap fields)
+{
+    HttpRequest request;
+    request.method = "PATCH";
+    QUrl u(url(encodeDocumentPath(documentPath)));
+    u.setQuery(QUrlQuery({{QStringLiteral("key"), m_config.apiKey}}));
+    request.url = u;
+    request.headers = {{"Content-Type", "application/json"}};
+    request.body = OrderedJson::object({{QStringLiteral("fields"), typedFields(fields)}}).toJson();
+    request.deadline = m_config.deadline;
+    const HttpResponse r = co_await HttpClient::send(std::move(request));
+    if (!r.hasStatus || r.status != 200) failWith(r);
+}
+
+QCoro::Task<> FirestoreKit::update(QStringList documentPath, QVariantMap fields)
+{
+    HttpRequest request;
+    request.method = "PATCH";
+    QUrl u(url(encodeDocumentPath(documentPath)));
+    QUrlQuery q;
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        q.addQueryItem(QStringLiteral("updateMask.fieldPaths"), it.key());
+    q.addQueryItem(QStringLiteral("currentDocument.exists"), QStringLiteral("true"));
+    q.addQueryItem(QStringLiteral("key"), m_config.apiKey);
+    u.setQuery(q);
+    request.url = u;
+    request.headers = {{"Content-Type", "application/json"}};
+    request.body = OrderedJson::object({{QStringLiteral("fields"), typedFields(fields)}}).toJson();
+    request.deadline = m_config.deadline;
+    const HttpResponse r = co_await HttpClient::send(std::move(request));
+    if (!r.hasStatus || r.status != 200) failWith(r);
+}

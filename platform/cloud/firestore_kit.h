@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/platform_export.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <chrono>
+#include <optional>
+#include <stdexcept>
+
+struct KitError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct KitDocument {
+    QString id;
+    QVariantMap fields; // plain values; empty when the document has no fields
+};
+
+struct KitFilter {
+    QString field;
+    QString op; // "EQUAL", "LESS_THAN", "LESS_THAN_OR_EQUAL", "GREATER_THAN", "GREATER_THAN_OR_EQUAL"
+    QVariant value;
+};
+
+struct KitOrder {
+    QString field;
+    bool descending = false;
+};
+
+// The document-database kit: reads, queries and writes with plain values, over the database's REST API.
+// There is no local cache, so every read asks the server. Every call carries one deadline (a hung server
+// must not pile up requests behind the periodic user poll). Failures throw KitError.
+class PLATFORM_EXPORT FirestoreKit {
+public:
+    struct Config {
+        QString restBase; // ends in "documents/"
+        QString apiKey;
+        std::chrono::milliseconds deadline{60000};
+    };
+
+    void configure(const Config& config) { m_config = config; }
+    bool isConfigured() const { return !m_config.restBase.isEmpty(); }
+
+    // The kit's database settings; with no local cache they change nothing.
+    void setPersistenceEnabled(bool) {}
+    void setCacheSizeBytes(qint64) {}
+
+    // The document's fields, or nullopt when it does not exist.
+    QCoro::Task<std::optional<QVariantMap>> get(QStringList documentPath);
+    QCoro::Task<QList<KitDocument>> query(QStringList collectionPath, QList<KitFilter> filters = {},
+                                          std::optional<KitOrder> order = std::nullopt,
+                                          std::optional<int> limit = std::nullopt);
+    // Writes the whole document (replacing what was stored).
+    QCoro::Task<> set(QStringList documentPath, QVariantMap fields);
+    // Changes only the given fields of an existing document.
+    QCoro::Task<> update(QStringList documentPath, QVariantMap fields);
+
+private:
+    QString url(const QString& encodedPath) const;
+    Config m_config;
+};

@@ -1,0 +1,3 @@
+#include "platform/connectivity_probe.h"
+
+ConnectivityProbe::~ConnectivityProbe() = default;

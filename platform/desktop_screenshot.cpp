@@ -1,0 +1,3 @@
+#include "platform/desktop_screenshot.h"
+
+DesktopScreenshot::~DesktopScreenshot() = default;

@@ -1,0 +1,45 @@
+#include "platform/platform_services.h"
+
+#include "platform/command_wifi_info.h"
+#include "platform/host_lookup_probe.h"
+#include "platform/qt_desktop_screenshot.h"
+#include "platform/qt_screen_geometry.h"
+#include "platform/qt_system_tray.h"
+#include "platform/qt_url_launcher.h"
+#include "platform/qt_window_manager.h"
+#include "platform/windows_idle_clock.h"
+#include "platform/x11_idle_clock.h"
+
+HostPlugins PlatformServices::plugins() const {
+    HostPlugins table;
+    table.desktopScreenshot = desktopScreenshot.get();
+    table.screenGeometry = screenGeometry.get();
+    table.systemTray = systemTray.get();
+    table.urlLauncher = urlLauncher.get();
+    table.windowManager = windowManager.get();
+    table.idleClock = idleClock.get();
+    table.wifiInfo = wifiInfo.get();
+    table.connectivityProbe = connectivityProbe.get();
+    return table;
+}
+
+PlatformServices createPlatformServices(QWidget* topLevelWindow) {
+    PlatformServices services;
+    services.screenGeometry = std::make_unique<QtScreenGeometry>();
+    services.windowManager = std::make_unique<QtWindowManager>(topLevelWindow, *services.screenGeometry);
+    services.systemTray = std::make_unique<QtSystemTray>();
+    services.desktopScreenshot = std::make_unique<QtDesktopScreenshot>();
+    services.urlLauncher = std::make_unique<QtUrlLauncher>();
+#if defined(Q_OS_WIN)
+    services.idleClock = std::make_unique<WindowsIdleClock>();
+    services.wifiInfo = std::make_unique<CommandWifiInfo>(netshWifiCommand());
+#elif defined(Q_OS_LINUX)
+    services.idleClock = std::make_unique<X11IdleClock>();
+    services.wifiInfo = std::make_unique<CommandWifiInfo>(nmcliWifiCommand());
+#else
+    services.idleClock = std::make_unique<UnavailableIdleClock>();
+    services.wifiInfo = std::make_unique<CommandWifiInfo>(nmcliWifiCommand());
+#endif
+    services.connectivityProbe = std::make_unique<HostLookupProbe>();
+    return services;
+}

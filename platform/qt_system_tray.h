@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/system_tray.h"
+
+#include <memory>
+
+class QMenu;
+class QSystemTrayIcon;
+
+// The tray over QSystemTrayIcon (XEmbed or StatusNotifierItem on Linux, Shell_NotifyIcon on Windows).
+class PLATFORM_EXPORT QtSystemTray final : public SystemTray {
+    Q_OBJECT
+public:
+    // assetFolder: where relative icon paths are looked up first (default: "data" next to the executable).
+    explicit QtSystemTray(QString assetFolder = {}, QObject* parent = nullptr);
+    ~QtSystemTray() override;
+
+    bool isAvailable() const override;
+    bool initialize(const QString& title, const QString& iconPath, const QString& toolTip = {}) override;
+    void setMenu(const QList<TrayMenuItem>& items) override;
+    void popUpMenu() override;
+
+    QString title() const { return m_title; }
+    // The file or resource a path resolves to, empty when there is none.
+    QString resolveIconPath(const QString& iconPath) const;
+    QMenu* menu() const { return m_menu.get(); }
+
+private:
+    QString m_assetFolder;
+    QString m_title;
+    std::unique_ptr<QMenu> m_menu;
+    std::unique_ptr<QSystemTrayIcon> m_icon;
+};

@@ -1,0 +1,3 @@
+#include "platform/system_tray.h"
+
+SystemTray::~SystemTray() = default;

@@ -1,0 +1,3 @@
+#include "platform/wifi_info.h"
+
+WifiInfo::~WifiInfo() = default;

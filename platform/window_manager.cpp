@@ -1,0 +1,5 @@
+#include "platform/window_manager.h"
+
+WindowManagerError::~WindowManagerError() = default;
+
+WindowManager::~WindowManager() = default;

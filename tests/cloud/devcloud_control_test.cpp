@@ -1,0 +1,290 @@
+#include "devcloud_fixture.h"
+
+#include "app/core/clock.h"
+
+#include <QDateTime>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <chrono>
+
+using namespace devcloud_testing;
+using namespace std::chrono_literals;
+
+using DevCloudFaults = DevCloudTest;
+
+TEST_F(DevCloudFaults, InjectedStatusAndBodyReplaceTheNextMatchingRequests) {
+    cloud->putDocument(QStringLiteral("users/1"), {{QStringLiteral("n"), integer(1)}});
+    DevCloud::Fault fault;
+    fault.status = 500;
+    fault.body = "\xC3\x28 boom"; // raw bytes, invalid UTF-8 included
+    fault.times = 2;
+    cloud->injectFault("GET", QStringLiteral("users/1$"), fault);
+
+    EXPECT_EQ(send("POST", QStringLiteral("users/1:runQuery"), "{}").status, 400); // other method: normal
+    for (int i = 0; i < 2; ++i) {
+        const HttpResponse r = send("GET", QStringLiteral("users/1"));
+        EXPECT_EQ(r.status, 500);
+        EXPECT_EQ(r.body, fault.body);
+        EXPECT_TRUE(r.header("Content-Type").startsWith("text/plain"));
+    }
+    EXPECT_EQ(send("GET", QStringLiteral("users/1")).status, 200);
+
+    fault.times = -1;
+    fault.status = 401;
+    fault.body = R"({"message":"unauthorised"})";
+    cloud->injectFault("", QStringLiteral("^/api/v5/widget/"), fault);
+    for (int i = 0; i < 3; ++i) {
+        const HttpResponse r =
+            send("POST", cloud->baseUrl() + QStringLiteral("/api/v5/widget/verifyOtp"), "{}");
+        EXPECT_EQ(r.status, 401);
+        EXPECT_TRUE(r.header("Content-Type").startsWith("application/json"));
+    }
+    cloud->clearFaults();
+    EXPECT_EQ(send("POST", cloud->baseUrl() + QStringLiteral("/api/v5/widget/verifyOtp"), "{}").status, 200);
+}
+
+TEST_F(DevCloudFaults, RedirectCarriesLocation) {
+    DevCloud::Fault redirect;
+    redirect.status = 302;
+    redirect.location = (cloud->baseUrl() + QStringLiteral("/elsewhere")).toUtf8();
+    cloud->injectFault("POST", QStringLiteral("sendOtpMobile"), redirect);
+    const HttpResponse r =
+        send("POST", cloud->baseUrl() + QStringLiteral("/api/v5/widget/sendOtpMobile"), "{}", {},
+             /*followRedirects=*/false);
+    EXPECT_EQ(r.status, 302);
+    EXPECT_EQ(r.header("Location"), redirect.location);
+}
+
+TEST_F(DevCloudFaults, DelayedStalledAndDroppedReplies) {
+    cloud->putDocument(QStringLiteral("users/1"), {});
+    DevCloud::Fault late;
+    late.delayMs = 3000;
+    cloud->injectFault("GET", QStringLiteral("users/1$"), late);
+    HttpRequest request;
+    request.url = QUrl(cloud->documentRestBase() + QStringLiteral("users/1"));
+    request.deadline = 200ms;
+    const HttpResponse timedOut = testing_support::run(HttpClient::send(request));
+    EXPECT_TRUE(timedOut.timedOut);
+
+    late.delayMs = 20; // a short delay still answers normally
+    cloud->injectFault("GET", QStringLiteral("users/1$"), late);
+    request.deadline = 10s;
+    EXPECT_EQ(testing_support::run(HttpClient::send(request)).status, 200);
+
+    DevCloud::Fault stalled;
+    stalled.status = 200;
+    stalled.body = "http://never.example/x.jpg";
+    stalled.stallAfterStatus = true;
+    cloud->injectFault("POST", QStringLiteral("upload\\.php"), stalled);
+    HttpRequest upload;
+    upload.method = "POST";
+    upload.url = QUrl(cloud->uploadEndpoint());
+    upload.body = "x";
+    upload.deadlineKind = HttpRequest::Deadline::UntilStatus;
+    upload.bodyIdleLimit = 300ms;
+    const HttpResponse stalledReply = testing_support::run(HttpClient::send(upload));
+    EXPECT_FALSE(stalledReply.hasStatus);
+    EXPECT_EQ(stalledReply.status, 200); // the status arrived, the body never did
+    EXPECT_FALSE(stalledReply.error.isEmpty());
+
+    DevCloud::Fault dropped;
+    dropped.closeWithoutReply = true;
+    dropped.times = 2; // Qt resends once on a dropped keep-alive connection
+    cloud->injectFault("GET", QStringLiteral("users/1$"), dropped);
+    const HttpResponse none = testing_support::run(HttpClient::send(request));
+    EXPECT_FALSE(none.hasStatus);
+    EXPECT_FALSE(none.timedOut);
+    cloud->clearFaults();
+
+    EXPECT_EQ(testing_support::run(HttpClient::send(request)).status, 200); // the server carries on
+}
+
+TEST_F(DevCloudFaults, RequestLogRecordsWhatArrived) {
+    send("POST", QStringLiteral("users/9876543210:runQuery?key=test-api-key"), R"({"structuredQuery":{}})");
+    send("GET", cloud->baseUrl() +
+                    QStringLiteral("/v1/projects/pelmora-dev/databases/%28default%29/documents/users/1%2F2"));
+
+    const QList<DevCloud::LoggedRequest> log = cloud->requests();
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_EQ(log[0].method, QByteArray("POST"));
+    EXPECT_TRUE(log[0].path.endsWith(QLatin1String("/documents/users/9876543210:runQuery")));
+    EXPECT_EQ(log[0].query.queryItemValue(QStringLiteral("key")), QStringLiteral("test-api-key"));
+    EXPECT_EQ(log[0].body, QByteArray(R"({"structuredQuery":{}})"));
+    EXPECT_EQ(log[0].header("content-type"), QByteArray("application/json"));
+    // The path is kept as sent, so tests can see how a client encoded it.
+    EXPECT_TRUE(log[1].path.endsWith(QLatin1String("users/1%2F2")));
+    EXPECT_TRUE(log[1].decodedPath().endsWith(QLatin1String("(default)/documents/users/1/2")));
+
+    EXPECT_EQ(cloud->requests("GET", QStringLiteral("users/1")).size(), 1);
+    cloud->clearRequests();
+    EXPECT_TRUE(cloud->requests().isEmpty());
+}
+
+TEST(DevCloudData, SaveThenLoadKeepsEveryDocumentAsWritten) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("data.json"));
+    const QJsonObject odd{
+        {QStringLiteral("big"), integer(1764014400000)},
+        {QStringLiteral("nan"), QJsonObject{{QStringLiteral("doubleValue"), QStringLiteral("NaN")}}},
+        {QStringLiteral("map"), QJsonObject{{QStringLiteral("mapValue"),
+                                             QJsonObject{{QStringLiteral("fields"),
+                                                          QJsonObject{{QStringLiteral("x"), str("y")}}}}}}},
+    };
+    {
+        DevCloud first;
+        first.putDocument(QStringLiteral("users/1"), odd);
+        first.putDocument(QStringLiteral("users/1/screenshots/17"),
+                          {{QStringLiteral("timestamp"), str("17")}});
+        QString error;
+        ASSERT_TRUE(first.saveData(file, &error)) << error.toStdString();
+    }
+    DevCloud second;
+    second.putDocument(QStringLiteral("users/1/screenshots/17"),
+                       {{QStringLiteral("timestamp"), str("changed")}});
+    second.putDocument(QStringLiteral("users/2"), {});
+    QString error;
+    ASSERT_TRUE(second.loadSeed(file, &error, DevCloud::SeedMerge::KeepExisting)) << error.toStdString();
+    EXPECT_EQ(*second.documentFields(QStringLiteral("users/1")), odd);
+    EXPECT_EQ(
+        second.documentFields(QStringLiteral("users/1/screenshots/17"))->value(QLatin1String("timestamp")),
+        str("changed")); // kept
+    ASSERT_TRUE(second.loadSeed(file, &error));
+    EXPECT_EQ(
+        second.documentFields(QStringLiteral("users/1/screenshots/17"))->value(QLatin1String("timestamp")),
+        str("17")); // overwritten
+    EXPECT_TRUE(second.documentFields(QStringLiteral("users/2")));
+
+    EXPECT_FALSE(second.loadSeed(dir.filePath(QStringLiteral("missing.json")), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(DevCloudSeed, DemoSeedHasEveryKindAndTodayWhateverTheDate) {
+    // 5 March 2031, 11:00 in Kolkata (tests run with TZ=Asia/Kolkata).
+    const QDate today(2031, 3, 5);
+    ScopedClock clock(QDateTime(today, QTime(11, 0)).toMSecsSinceEpoch());
+    DevCloud cloud;
+    ASSERT_NE(cloud.listen(0), 0);
+    QString error;
+    ASSERT_TRUE(cloud.loadSeed(QStringLiteral(PELMORA_DEMO_SEED), &error)) << error.toStdString();
+
+    EXPECT_EQ(cloud.documentFields(QStringLiteral("admin/vostrel"))->value(QLatin1String("version")),
+              str("1.0.8"));
+    for (const char* user : {"9876543210", "9000000001", "9000000002", "9000000003", "9000000004",
+                             "9123456789", "9000000005", "9000000006"})
+        EXPECT_TRUE(cloud.documentFields(QStringLiteral("users/") + QLatin1String(user))) << user;
+    EXPECT_EQ(cloud.documentIds(QStringLiteral("activities")).size(), 5);
+    EXPECT_EQ(cloud.documentIds(QStringLiteral("company")).size(), 2);
+
+    const qint64 midnight = today.startOfDay().toMSecsSinceEpoch();
+    const qint64 tomorrow = today.addDays(1).startOfDay().toMSecsSinceEpoch();
+    int todayText = 0, todayInteger = 0, earlierThisMonth = 0;
+    for (const QString& id : cloud.documentIds(QStringLiteral("users/9876543210/screenshots"))) {
+        const QJsonObject ts = cloud.documentFields(QStringLiteral("users/9876543210/screenshots/") + id)
+                                   ->value(QLatin1String("timestamp"))
+                                   .toObject();
+        const qint64 ms = id.toLongLong();
+        if (ms >= midnight && ms < tomorrow) {
+            (ts.contains(QLatin1String("integerValue")) ? todayInteger : todayText)++;
+            if (ts.contains(QLatin1String("stringValue"))) {
+                EXPECT_EQ(ts.value(QLatin1String("stringValue")).toString(), id);
+            }
+        } else if (ms < midnight && QDateTime::fromMSecsSinceEpoch(ms).date().month() == today.month()) {
+            ++earlierThisMonth;
+        }
+    }
+    EXPECT_GT(todayText, 10);
+    EXPECT_EQ(todayInteger, 1);
+    EXPECT_GT(earlierThisMonth, 0);
+    EXPECT_TRUE(cloud.documentFields(QStringLiteral("users/9876543210/reports/2031-3-4")));
+
+    // Today's query (text bound at local midnight) sees the text-stored screenshots only.
+    HttpRequest request;
+    request.method = "POST";
+    request.url = QUrl(cloud.documentRestBase() + QStringLiteral("users/9876543210:runQuery"));
+    request.headers = {{"Content-Type", "application/json"}};
+    request.body =
+        QStringLiteral(R"({"structuredQuery":{"from":[{"collectionId":"screenshots"}],)"
+                       R"("where":{"fieldFilter":{"field":{"fieldPath":"timestamp"},)"
+                       R"("op":"GREATER_THAN_OR_EQUAL","value":{"stringValue":"%1"}}},)"
+                       R"("orderBy":[{"field":{"fieldPath":"timestamp"},"direction":"DESCENDING"}],)"
+                       R"("limit":500}})")
+            .arg(midnight)
+            .toUtf8();
+    const HttpResponse r = testing_support::run(HttpClient::send(request));
+    ASSERT_EQ(r.status, 200);
+    EXPECT_EQ(parse(r).toArray().size(), todayText);
+}
+
+namespace {
+
+// Starts the built program and reads the first line it prints.
+struct RunningProgram {
+    QProcess process;
+    QString firstLine;
+
+    bool start(const QStringList& arguments) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PELMORA_CONFIG"), QStringLiteral("/nonexistent/pelmora-settings.ini"));
+        env.insert(QStringLiteral("PELMORA_API_KEY"), QStringLiteral("program-key"));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(PELMORA_DEVCLOUD_BIN), arguments);
+        if (!process.waitForStarted(5000)) return false;
+        testing_support::waitUntil(
+            [&] { return process.canReadLine() || process.state() == QProcess::NotRunning; });
+        firstLine = QString::fromUtf8(process.readLine()).trimmed();
+        return process.state() == QProcess::Running;
+    }
+    QString baseUrl() const { return firstLine.mid(QStringLiteral("listening on ").size()); }
+    int stop() {
+        process.terminate(); // SIGTERM: saves and exits cleanly
+        testing_support::waitUntil([&] { return process.state() == QProcess::NotRunning; }, 10s);
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+};
+
+HttpResponse call(const QByteArray& method, const QString& url, const QByteArray& body = {}) {
+    HttpRequest request;
+    request.method = method;
+    request.url = QUrl(url);
+    request.body = body;
+    return testing_support::run(HttpClient::send(request));
+}
+
+} // namespace
+
+TEST(DevCloudProgram, PrintsWhereItListensAndKeepsItsDataAcrossRuns) {
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("data.json"));
+    const QStringList arguments{QStringLiteral("--port"), QStringLiteral("0"),
+                                QStringLiteral("--seed"), QStringLiteral(PELMORA_DEMO_SEED),
+                                QStringLiteral("--data"), data};
+    const QString document = QStringLiteral("/v1/projects/pelmora-dev/databases/(default)/documents/users/"
+                                            "9876543210/diagnostic_test/ping");
+    {
+        RunningProgram program;
+        ASSERT_TRUE(program.start(arguments)) << program.process.readAllStandardError().toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^listening on http://127\\.0\\.0\\.1:\\d+$"))
+                        .match(program.firstLine)
+                        .hasMatch())
+            << program.firstLine.toStdString();
+        EXPECT_EQ(call("GET", program.baseUrl() + document.section('/', 0, -3) + "?key=wrong").status, 400);
+        EXPECT_EQ(call("PATCH", program.baseUrl() + document + "?key=program-key",
+                       R"({"fields":{"status":{"stringValue":"ok"}}})")
+                      .status,
+                  200);
+        const HttpResponse sent =
+            call("POST", program.baseUrl() + "/api/v5/widget/sendOtpMobile",
+                 R"({"widgetId":"3a5e0c7f9b2d4e6f8a1c3b5d",)"
+                 R"("tokenAuth":"PelmoraDevOtpToken0000001","identifier":"+919876543210"})");
+        EXPECT_EQ(parse(sent)[QLatin1String("type")].toString(), QStringLiteral("success"));
+        testing_support::waitUntil([&] { return program.process.canReadLine(); });
+        EXPECT_EQ(program.process.readLine().trimmed(), QByteArray("OTP for +919876543210: 123456"));
+        EXPECT_EQ(program.stop(), 0);
+    }
+    ASSERT_TRUE(QFile::exists(data));
+    RunningProgram again;
+    ASSERT_TRUE(again.start(arguments));
+    EXPECT_EQ(call("GET", again.baseUrl() + document).status, 200);
+    EXPECT_EQ(again.stop(), 0);
+}

@@ -1,0 +1,41 @@
+#include "providers/credited_work.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Case {
+    const char* name;
+    QList<qint64> offsetsMs; // relative to t0, in any order
+    int counted;
+    std::optional<qint64> lastCountedOffset;
+};
+
+} // namespace
+
+TEST(CreditedWork, CountsAgainstTheLastCountedScreenshot)
+{
+    const qint64 t0 = 1764014400000; // a 13-digit millisecond instant
+    const Case cases[] = {
+        {"none", {}, 0, std::nullopt},
+        {"one", {0}, 1, 0},
+        // 60 s after 0 skipped; 200 s is only 90 s after 110; 230 s is 120 s after 110.
+        {"reference is the last counted", {230000, 200000, 110000, 60000, 0}, 3, 230000},
+        {"gap of exactly 105 s counts", {0, 105000}, 2, 105000},
+        {"gap of 104.999 s does not", {0, 104999}, 1, 0},
+        {"equal timestamps count once", {5000, 5000, 5000}, 1, 5000},
+        {"unsorted input", {240000, 0, 120000}, 3, 240000},
+    };
+    for (const Case& c : cases) {
+        QList<qint64> timestamps;
+        for (qint64 o : c.offsetsMs)
+            timestamps << t0 + o;
+        const CreditedWork work = countCreditedWork(timestamps);
+        EXPECT_EQ(work.counted, c.counted) << c.name;
+        EXPECT_EQ(work.duration(), std::chrono::minutes(2) * c.counted) << c.name;
+        if (c.lastCountedOffset)
+            EXPECT_EQ(work.lastCountedMs, t0 + *c.lastCountedOffset) << c.name;
+        else
+            EXPECT_FALSE(work.lastCountedMs) << c.name;
+    }
+}
