@@ -124,6 +124,8 @@ HttpConnection::HttpConnection(QTcpSocket* socket, const HttpServer::Handler& ha
     , m_socket(socket)
     , m_handler(handler) {
     socket->setParent(this);
+    // Replies go out as head and body; without this, delayed ACKs stall each small reply ~40 ms.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connect(socket, &QTcpSocket::readyRead, this, &HttpConnection::readAvailable);
     connect(socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
     if (socket->bytesAvailable() > 0) readAvailable();

@@ -7,6 +7,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 
 AdminProvider::AdminProvider(FirestoreKit& /*database: taken like the other stores, not used*/, QObject* parent)
     : QObject(parent)
@@ -15,10 +16,12 @@ AdminProvider::AdminProvider(FirestoreKit& /*database: taken like the other stor
 
 QCoro::Task<> AdminProvider::mGetAdmin()
 {
+    const QPointer<AdminProvider> self(this); // the store may go away while a request is out
     logLine(QStringLiteral("mGetAdmin: Fetching admin config..."));
     try {
         const QStringList path{QStringLiteral("admin"), QStringLiteral("vostrel")};
         const HttpResponse r = co_await FirestoreRest::getDocument(path, Timings::current().restRead);
+        if (!self) co_return;
         if (r.status == 200) {
             const QJsonDocument doc = QJsonDocument::fromJson(r.body);
             if (!doc.isObject()) throw DecodeError("reply is not a JSON object");

@@ -7,6 +7,7 @@
 #include "platform/cloud/firestore_kit.h"
 
 #include <QJsonObject>
+#include <QPointer>
 
 namespace {
 
@@ -36,10 +37,12 @@ QCoro::Task<> CompanyProvider::mGetCompanyByEmail(QString email)
 {
     // An empty e-mail would match the first company without companyMail: never look it up.
     if (email.isEmpty()) co_return;
+    const QPointer<CompanyProvider> self(this); // the store may go away while a request is out
     logLine(QStringLiteral("mGetCompanyByEmail: Fetching company for ") + email + QStringLiteral("..."));
     try {
         const FirestoreRest::Listing listing =
             co_await FirestoreRest::listCollection(QStringLiteral("company"), Timings::current().restRead);
+        if (!self) co_return;
         if (listing.status == 200) {
             for (const QJsonValue& document : listing.documents) {
                 if (const auto fields = fieldsOfCompany(document, email)) {
@@ -60,10 +63,12 @@ QCoro::Task<> CompanyProvider::mGetCompanyByEmail(QString email)
 QCoro::Task<> CompanyProvider::mGetActivitiesByCompanyMail(QString email)
 {
     if (email.isEmpty()) co_return;
+    const QPointer<CompanyProvider> self(this);
     logLine(QStringLiteral("mGetActivities: Fetching activities for ") + email + QStringLiteral("..."));
     try {
         const FirestoreRest::Listing listing =
             co_await FirestoreRest::listCollection(QStringLiteral("activities"), Timings::current().restRead);
+        if (!self) co_return;
         if (listing.status != 200 || !listing.hasDocuments) co_return;
         QList<ActivityModel> activities;
         for (const QJsonValue& document : listing.documents)
@@ -80,10 +85,12 @@ QCoro::Task<> CompanyProvider::mGetHolidays()
 {
     const QString email = m_organization ? m_organization->companyMail : QString();
     if (email.isEmpty()) co_return;
+    const QPointer<CompanyProvider> self(this);
     try {
         const QStringList collection(QStringLiteral("holidays"));
         const QList<KitFilter> filters{KitFilter{QStringLiteral("companyMail"), QStringLiteral("EQUAL"), email}};
         const QList<KitDocument> documents = co_await m_database.query(collection, filters);
+        if (!self) co_return;
         QList<HolidaysModel> holidays;
         for (const KitDocument& d : documents) {
             if (d.fields.isEmpty()) throw std::runtime_error("a holiday document has no fields");
@@ -92,6 +99,7 @@ QCoro::Task<> CompanyProvider::mGetHolidays()
         m_holidayList = std::move(holidays);
     } catch (const std::exception& e) {
         logLine(QStringLiteral("Error fetching holidays: ") + errorText(e));
+        if (!self) co_return;
     }
     Q_EMIT changed();
 }

@@ -13,6 +13,7 @@
 #include "providers/screenshot_times.h"
 
 #include <QJsonDocument>
+#include <QPointer>
 #include <QJsonObject>
 
 namespace {
@@ -51,9 +52,11 @@ MyAuthProvider::MyAuthProvider(FirestoreKit& database, QObject* parent)
 
 QCoro::Task<> MyAuthProvider::mGetUser(QString mobileNumber)
 {
+    const QPointer<MyAuthProvider> self(this); // the store may go away while a request is out
     try {
         const QStringList path = userPath(mobileNumber);
         const HttpResponse r = co_await FirestoreRest::getDocument(path, Timings::current().restRead);
+        if (!self) co_return;
         if (r.status == 200) {
             const QJsonDocument doc = QJsonDocument::fromJson(r.body);
             if (!doc.isObject()) throw DecodeError("reply is not a JSON object");
@@ -68,11 +71,13 @@ QCoro::Task<> MyAuthProvider::mGetUser(QString mobileNumber)
     } catch (const std::exception& e) {
         logLine(QStringLiteral("mGetUser REST Error: ") + errorText(e));
     }
+    if (!self) co_return;
 
     // No record over REST: ask the database kit, from the server. Its failures are silent.
     try {
         const QStringList path = userPath(mobileNumber);
         const std::optional<QVariantMap> fields = co_await m_database.get(path);
+        if (!self) co_return;
         if (!fields || fields->isEmpty()) {
             m_user.reset();
             m_userFound = false;
@@ -82,6 +87,7 @@ QCoro::Task<> MyAuthProvider::mGetUser(QString mobileNumber)
             m_userFound = true;
         }
     } catch (const std::exception&) {
+        if (!self) co_return;
         m_userFound = false;
     }
     Q_EMIT changed();
@@ -98,11 +104,13 @@ void MyAuthProvider::stopListening() { m_poll.stop(); }
 
 QCoro::Task<> MyAuthProvider::refreshStats(QString mobileNumber)
 {
+    const QPointer<MyAuthProvider> self(this);
     try {
         const qint64 midnight = Clock::now().date().startOfDay().toMSecsSinceEpoch();
         const QStringList parent = userPath(mobileNumber);
         const HttpResponse r =
             co_await FirestoreRest::runQuery(parent, todayScreenshotsQuery(midnight), Timings::current().statsQuery);
+        if (!self) co_return;
         if (r.status != 200) {
             logLine(QStringLiteral("Stats Sync Error: HTTP %1 - %2").arg(r.status).arg(QString::fromUtf8(r.body)));
             co_return;

@@ -28,15 +28,20 @@ struct Outcome {
     bool failed = false;
 };
 
-Outcome outcomeOf(QCoro::Task<std::optional<QJsonObject>> task) {
+// waitFor() does not carry exceptions out of a task: catch them inside one.
+QCoro::Task<Outcome> capture(QCoro::Task<std::optional<QJsonObject>> task) {
     Outcome o;
     try {
-        o.reply = testing_support::run(std::move(task));
+        o.reply = co_await std::move(task);
     } catch (const OtpError& e) {
         o.failed = true;
         o.error = QString::fromUtf8(e.what());
     }
-    return o;
+    co_return o;
+}
+
+Outcome outcomeOf(QCoro::Task<std::optional<QJsonObject>> task) {
+    return testing_support::run(capture(std::move(task)));
 }
 
 DevCloud::Fault reply(int status, const QByteArray& body, const QByteArray& location = {}) {
@@ -227,27 +232,26 @@ TEST_F(OtpClientTest, WithoutWidgetIdOrTokenNothingIsSent) {
     EXPECT_TRUE(otpRequests().isEmpty());
 }
 
-// --- https: a throwaway self-signed certificate for 127.0.0.1, used only by this test ---
+// --- https: a throwaway self-signed certificate for 127.0.0.1 (valid 2000-2100), used only by this test ---
 
 namespace {
 
 const char testCertificate[] = R"(-----BEGIN CERTIFICATE-----
-MIIBkDCCATagAwIBAgIUZoySWuvEsHfAgSOSnhdQ2X77CUYwCgYIKoZIzj0EAwIw
-FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIxNDE2MTczMVoYDzIxMjYxMTIw
-MTYxNzMxWjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO
-PQMBBwNCAATbrgvZGISlSw8Nio0NqWQAoNKZu3oCg8wBSXy7AlgCsge/0JK9WoQd
-i9RwrllTpgfcBBVcSUEotG5hRRXwj7Fpo2QwYjAdBgNVHQ4EFgQUfjjVCC9Xvitg
-0C2eakjqjOLgkS4wHwYDVR0jBBgwFoAUfjjVCC9Xvitg0C2eakjqjOLgkS4wDwYD
-VR0TAQH/BAUwAwEB/zAPBgNVHREECDAGhwR/AAABMAoGCCqGSM49BAMCA0gAMEUC
-IFF6vP7wyNHG859uixm3Rj0QtODP97fSMkhGoW85uUE+AiEAvv16doXkDY7oucio
-91H566bldgo6elhOdAhTQ30++fE=
+MIIBWzCCAQKgAwIBAgIBATAKBggqhkjOPQQDAjAUMRIwEAYDVQQDDAkxMjcuMC4w
+LjEwIBcNMDAwMTAxMDAwMDAwWhgPMjEwMDAxMDEwMDAwMDBaMBQxEjAQBgNVBAMM
+CTEyNy4wLjAuMTBZMBMGByqGSM49AgEGCCqGSM49AwEHA0IABMRrt18DsKzSEudV
+ofeXVaX02M2NC4gDUZr+SQYlhJCcM1HUBsdBo3zgJ1w1TkxC6ChYpkghSj4BfxSV
+DFbxcl6jQzBBMA8GA1UdEwEB/wQFMAMBAf8wDwYDVR0RBAgwBocEfwAAATAdBgNV
+HQ4EFgQUpBJaYeYEup4zDqwGVNUX0wR/S4cwCgYIKoZIzj0EAwIDRwAwRAIgUgmU
+YnC1SkO1imynCmYSudfODfH0UZFs7F3jh5hlF8wCID4oTVXLUs7dBrk9X6qQzNAZ
++t6xr4NcOh7mDS5WBnn0
 -----END CERTIFICATE-----
 )";
 
 const char testPrivateKey[] = R"(-----BEGIN PRIVATE KEY-----
-MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgVdqIBRWvVWoMHdl4
-DEk0UuZgEw2pqeF1srOqj87F0hKhRANCAATbrgvZGISlSw8Nio0NqWQAoNKZu3oC
-g8wBSXy7AlgCsge/0JK9WoQdi9RwrllTpgfcBBVcSUEotG5hRRXwj7Fp
+MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgeurO6GcSKVEG77LR
+xBJONilD8rr+Ft0ek1+TI+LwWIuhRANCAATEa7dfA7Cs0hLnVaH3l1Wl9NjNjQuI
+A1Ga/kkGJYSQnDNR1AbHQaN84CdcNU5MQugoWKZIIUo+AX8UlQxW8XJe
 -----END PRIVATE KEY-----
 )";
 

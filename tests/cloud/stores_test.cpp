@@ -1,3 +1,4 @@
+#include "core/async.h"
 #include "providers/admin_provider.h"
 #include "providers/company_provider.h"
 #include "providers/my_auth_provider.h"
@@ -297,4 +298,25 @@ TEST_F(StoresTest, AdminConfiguration)
     EXPECT_EQ(admin.adminConfig()->bypassNumbers, QStringList{QStringLiteral("9000000001")});
     EXPECT_TRUE(log.contains(QStringLiteral("mGetAdmin: Admin loaded via REST - 1.0.9")));
     EXPECT_TRUE(cloud->requests().constLast().query.hasQueryItem(QStringLiteral("key")));
+}
+
+TEST_F(StoresTest, AStoreDeletedWhileItsRequestsAreOutIsLeftAlone)
+{
+    cloud->putDocument(QStringLiteral("users/1"), userFields(QStringLiteral("Asha")));
+    DevCloud::Fault slow;
+    slow.delayMs = 200;
+    slow.times = -1;
+    cloud->injectFault("*", QStringLiteral("documents"), slow);
+    auto* lateAuth = new MyAuthProvider(kit);
+    auto* lateCompany = new CompanyProvider(kit);
+    auto* lateAdmin = new AdminProvider(kit);
+    spawn(lateAuth->mGetUser(QStringLiteral("1")), "test");
+    spawn(lateAuth->refreshStats(QStringLiteral("1")), "test");
+    spawn(lateCompany->mGetCompanyByEmail(QStringLiteral("a@x")), "test");
+    spawn(lateAdmin->mGetAdmin(), "test");
+    delete lateAuth;
+    delete lateCompany;
+    delete lateAdmin;
+    spin(500ms); // the replies arrive and must find nobody to write to
+    EXPECT_GE(cloud->requests().size(), 4);
 }

@@ -147,6 +147,15 @@ QWidget* LoginScreen::buildCodeStep() {
     return step;
 }
 
+void LoginScreen::showEvent(QShowEvent* event) {
+    Screen::showEvent(event);
+    // Ready to type: the number on the first step, the code on the second.
+    if (m_codeSent)
+        m_codeInput->cell(0)->setFocus(Qt::OtherFocusReason);
+    else
+        m_phoneInput->numberField()->setFocus(Qt::OtherFocusReason);
+}
+
 void LoginScreen::dispose() {
     m_resendController->stop();
 }

@@ -44,6 +44,7 @@ public:
 
 protected:
     void dispose() override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* buildCodeStep();

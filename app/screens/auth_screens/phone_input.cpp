@@ -5,11 +5,38 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
 #include <QRegularExpressionValidator>
+
+namespace {
+// The style sheet leaves no arrow of its own: draw a small chevron where the drop-down is.
+class CountrySelector : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QComboBox::paintEvent(event);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPen pen(isEnabled() ? QColor(0x6B, 0x72, 0x80) : QColor(0xB0, 0xB5, 0xBD), 1.6);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        painter.setPen(pen);
+        const QPointF centre(width() - 14.0, height() / 2.0);
+        QPainterPath chevron;
+        chevron.moveTo(centre + QPointF(-4, -2));
+        chevron.lineTo(centre + QPointF(0, 2));
+        chevron.lineTo(centre + QPointF(4, -2));
+        painter.drawPath(chevron);
+    }
+};
+} // namespace
 
 PhoneInput::PhoneInput(QWidget* parent)
     : QWidget(parent)
-    , m_country(new QComboBox(this))
+    , m_country(new CountrySelector(this))
     , m_number(new QLineEdit(this)) {
     setObjectName(QStringLiteral("phoneInput"));
     m_country->setObjectName(QStringLiteral("phoneCountry"));
@@ -35,7 +62,7 @@ PhoneInput::PhoneInput(QWidget* parent)
                                          " background: white; font-size: 15px;");
     m_country->setStyleSheet(QStringLiteral("QComboBox { %1 } QComboBox:focus { border-color: %2; }"
                                             " QComboBox:disabled { background: #F3F4F6; color: #6B7280; }"
-                                            " QComboBox::drop-down { border: none; width: 18px; }")
+                                            " QComboBox::drop-down { border: none; width: 22px; }")
                                  .arg(field, primaryColor.name()));
     m_number->setStyleSheet(QStringLiteral("QLineEdit { %1 } QLineEdit:focus { border-color: %2; }"
                                            " QLineEdit:read-only { background: #F3F4F6; color: #6B7280; }")

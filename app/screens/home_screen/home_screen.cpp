@@ -1,19 +1,209 @@
 #include "screens/home_screen/home_screen.h"
 
+#include "constant.h"
+#include "core/async.h"
+#include "core/clock.h"
 #include "main.h"
+#include "providers/company_provider.h"
 #include "providers/my_auth_provider.h"
-#include "widgets/shared_preferance.h"
+#include "screens/home_screen/activity_picker.h"
+#include "screens/home_screen/announcement_card.h"
+#include "screens/home_screen/glassy_widgets.h"
+#include "screens/home_screen/header_bar.h"
+#include "screens/home_screen/segmented.h"
+#include "screens/home_screen/session_card.h"
+#include "screens/home_screen/start_stop_bar.h"
+#include "screens/home_screen/status_bar.h"
+#include "screens/home_screen/system_status.h"
+#include "screens/home_screen/user_card.h"
 
-#include <QLabel>
+#include <QApplication>
+#include <QLinearGradient>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
+namespace {
+
+HomeServices servicesOfRoot() {
+    MyApp* app = MyApp::instance();
+    if (!app) throw std::runtime_error("no application root");
+    return HomeServices::fromApp(*app);
+}
+
+QString syncedAtText(const std::optional<QDateTime>& lastSyncedAt) {
+    if (!lastSyncedAt) return QStringLiteral("--:--");
+    return QLocale(QLocale::English, QLocale::UnitedStates)
+        .toString(*lastSyncedAt, QStringLiteral("h:mm AP"));
+}
+
+} // namespace
+
 HomeScreen::HomeScreen(QWidget* parent)
+    : HomeScreen(servicesOfRoot(), parent) {}
+
+HomeScreen::HomeScreen(HomeServices services, QWidget* parent)
     : Screen(parent)
-{
+    , m_state(new HomeScreenState(services, this)) {
     setObjectName(QStringLiteral("HomeScreen"));
+    m_state->setContext(this);
+    build();
+    connectActions();
+
+    connect(m_state, &HomeScreenState::changed, this, &HomeScreen::refreshFromState);
+    connect(services.auth, &MyAuthProvider::changed, this, [this] {
+        refreshUserCard();
+        refreshSessionCard();
+        refreshStatusBar();
+    });
+    connect(services.company, &CompanyProvider::changed, this, [this] {
+        refreshUserCard();
+        refreshActivities();
+        refreshAnnouncement();
+    });
+    refreshFromState();
+    refreshUserCard();
+    refreshActivities();
+    refreshAnnouncement();
+
+    // Pointer activity anywhere in the main view closes the inactivity warning.
+    qApp->installEventFilter(this);
+    m_state->initState();
+}
+
+HomeScreen::~HomeScreen() = default;
+
+void HomeScreen::dispose() {
+    m_state->dispose();
+}
+
+void HomeScreen::build() {
     auto* column = new QVBoxLayout(this);
-    auto* label = new QLabel(QStringLiteral("Welcome"));
-    label->setObjectName(QStringLiteral("homeWelcome"));
-    label->setAlignment(Qt::AlignCenter);
-    column->addWidget(label);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_header = new HeaderBar(m_state->isPinned(), this);
+    column->addWidget(m_header);
+
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("homeContent"));
+    auto* cards = new QVBoxLayout(content);
+    cards->setContentsMargins(14, 4, 14, 10);
+    cards->setSpacing(8);
+
+    m_userCard = new UserCard;
+    cards->addWidget(m_userCard);
+    m_segmented =
+        new Segmented({QStringLiteral("Task"), QStringLiteral("Activities"), QStringLiteral("Project")},
+                      m_state->selectedSegment());
+    m_segmented->setObjectName(QStringLiteral("segmented"));
+    cards->addWidget(m_segmented);
+    m_picker = new ActivityPicker;
+    cards->addWidget(m_picker);
+    m_sessionCard = new SessionCard;
+    cards->addWidget(m_sessionCard);
+    m_announcement = new AnnouncementCard;
+    cards->addWidget(m_announcement);
+    cards->addStretch(1);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("homeScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setStyleSheet(QStringLiteral(
+        "QScrollArea { background: transparent; }"
+        "QScrollBar:vertical { background: transparent; width: 6px; margin: 4px 1px; }"
+        "QScrollBar::handle:vertical { background: rgba(0,0,0,45); border-radius: 3px; min-height: 30px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
+    m_scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    m_scroll->setWidget(content);
+    column->addWidget(m_scroll, 1);
+
+    m_statusBar = new StatusBar(this);
+    column->addWidget(m_statusBar);
+}
+
+void HomeScreen::connectActions() {
+    HomeScreenState* state = m_state;
+    // The header's diagnostics and calendar dialogs are not part of this build yet.
+    m_header->diagnosticsButton()->setEnabled(false);
+    m_header->calendarButton()->setEnabled(false);
+    connect(m_header->pinButton(), &QAbstractButton::clicked, state, &HomeScreenState::togglePin);
+    connect(m_header->minimizeButton(), &QAbstractButton::clicked, state,
+            [state] { spawn(state->enterPipMode(), "HomeScreen._enterPipMode"); });
+    connect(m_userCard, &UserCard::logOutRequested, state, &HomeScreenState::logOut);
+    connect(m_segmented, &Segmented::changed, state, &HomeScreenState::setSelectedSegment);
+    connect(m_picker, &ActivityPicker::activityChosen, state, &HomeScreenState::setSelectedActivity);
+    connect(m_sessionCard->startStopBar(), &QAbstractButton::clicked, state,
+            &HomeScreenState::pressStartStop);
+}
+
+void HomeScreen::refreshFromState() {
+    m_header->setPinned(m_state->isPinned());
+    m_segmented->setSelected(m_state->selectedSegment());
+    refreshActivities();
+    refreshSessionCard();
+    refreshStatusBar();
+}
+
+void HomeScreen::refreshUserCard() {
+    const HomeServices& s = m_state->services();
+    m_userCard->showUser(s.auth->user(), s.company->organization());
+}
+
+void HomeScreen::refreshActivities() {
+    QStringList names;
+    for (const ActivityModel& a : m_state->services().company->activityList())
+        if (a.activityName) names << *a.activityName; // an activity without a name cannot be chosen
+    m_picker->setActivities(names, m_state->selectedActivity());
+}
+
+void HomeScreen::refreshSessionCard() {
+    const MyAuthProvider& auth = *m_state->services().auth;
+    SessionCardValues v;
+    v.isWorking = m_state->isWorking();
+    v.session = m_state->sessionText();
+    v.today = v.isWorking ? m_state->todayText() : formatHHMM(auth.todayDuration());
+    v.syncedAt = syncedAtText(auth.lastSyncedAt());
+    v.synced = timeAgo(auth.lastSyncedAt());
+    m_sessionCard->showValues(v);
+}
+
+void HomeScreen::refreshStatusBar() {
+    const bool working = m_state->isWorking();
+    const SystemStatus status = systemStatus(working, m_state->isUploading(),
+                                             m_state->services().auth->lastSyncedAt(), Clock::nowMs());
+    const QColor color = working ? statusBarColor(status) : QColor(Qt::black);
+    m_statusBar->setStatus(systemStatusText(status), color, working ? color : primaryColor);
+    m_statusBar->setOnline(m_state->hasInternet());
+}
+
+void HomeScreen::refreshAnnouncement() {
+    const auto& company = m_state->services().company->organization();
+    m_announcement->setMessage(company ? company->systemMessage : QString());
+}
+
+void HomeScreen::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    QLinearGradient ground(0, 0, width() * 0.35, height());
+    ground.setColorAt(0, QColor(0xFF, 0xF3, 0xE8));
+    ground.setColorAt(0.45, QColor(0xF8, 0xF6, 0xF4));
+    ground.setColorAt(1, QColor(0xEE, 0xF1, 0xF6));
+    p.fillRect(rect(), ground);
+}
+
+bool HomeScreen::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && mounted() && (widget == this || isAncestorOf(widget)))
+            spawn(m_state->cancelWarning(), "HomeScreen._cancelWarning");
+    }
+    return Screen::eventFilter(watched, event);
 }

@@ -1,10 +1,60 @@
 #pragma once
 
+#include "screens/home_screen/home_screen_state.h"
 #include "screens/screen.h"
 
-// The main screen of a signed-in employee.
+class ActivityPicker;
+class AnnouncementCard;
+class HeaderBar;
+class QScrollArea;
+class Segmented;
+class SessionCard;
+class StatusBar;
+class UserCard;
+
+// The main screen of a signed-in employee. The view is thin: it shows the state and the stores and
+// hands every action to the state. Texts are updated in place, so a running session's clock changes a
+// few labels a second and nothing is rebuilt.
 class HomeScreen : public Screen {
     Q_OBJECT
 public:
+    // The root's stores and plug-ins (the cloud client must be initialised).
     explicit HomeScreen(QWidget* parent = nullptr);
+    explicit HomeScreen(HomeServices services, QWidget* parent = nullptr);
+    ~HomeScreen() override;
+
+    HomeScreenState& state() const { return *m_state; }
+
+    HeaderBar* header() const { return m_header; }
+    UserCard* userCard() const { return m_userCard; }
+    Segmented* segmented() const { return m_segmented; }
+    ActivityPicker* activityPicker() const { return m_picker; }
+    SessionCard* sessionCard() const { return m_sessionCard; }
+    AnnouncementCard* announcement() const { return m_announcement; }
+    StatusBar* statusBar() const { return m_statusBar; }
+
+protected:
+    void dispose() override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build();
+    void connectActions();
+    void refreshFromState();
+    void refreshUserCard();
+    void refreshActivities();
+    void refreshSessionCard();
+    void refreshStatusBar();
+    void refreshAnnouncement();
+
+    HomeScreenState* m_state;
+    HeaderBar* m_header = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    UserCard* m_userCard = nullptr;
+    Segmented* m_segmented = nullptr;
+    ActivityPicker* m_picker = nullptr;
+    SessionCard* m_sessionCard = nullptr;
+    AnnouncementCard* m_announcement = nullptr;
+    StatusBar* m_statusBar = nullptr;
 };

@@ -1,0 +1,120 @@
+#include "cloud/upload_client.h"
+
+#include "core/log.h"
+#include "core/timings.h"
+#include "platform/cloud/http_client.h"
+#include "settings.h"
+
+#include <QCoroTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHttpMultiPart>
+#include <QNetworkRequest>
+#include <QStringDecoder>
+
+#include <memory>
+
+UploadClient::Options UploadClient::screenshotOptions() {
+    const Timings& t = Timings::current();
+    Options o;
+    o.deadline = t.uploadDeadline;
+    o.bodyIdleLimit = t.uploadBodyIdle;
+    o.retryGap = t.uploadRetryGap;
+    return o;
+}
+
+QString UploadClient::rewritePublicUrl(QString url) {
+    const QString from = Settings::instance().imageUrlRewriteFrom();
+    // An empty pattern would put the replacement between every character.
+    if (from.isEmpty()) return url;
+    return url.replace(from, Settings::instance().imageUrlRewriteTo());
+}
+
+namespace {
+
+// The one part "file"; the file is opened here and read while the request goes out.
+QHttpMultiPart* filePart(const QString& path, QString* error) {
+    auto multipart = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
+    auto* file = new QFile(path, multipart.get());
+    if (!file->open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot open %1: %2").arg(path, file->errorString());
+        return nullptr;
+    }
+    QHttpPart part;
+    part.setHeader(
+        QNetworkRequest::ContentDispositionHeader,
+        QStringLiteral("form-data; name=\"file\"; filename=\"%1\"").arg(QFileInfo(path).fileName()));
+    part.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
+    part.setBodyDevice(file);
+    multipart->append(part);
+    return multipart.release();
+}
+
+bool startsWithWebScheme(const QString& text) {
+    return text.startsWith(QLatin1String("http://")) || text.startsWith(QLatin1String("https://"));
+}
+
+} // namespace
+
+QCoro::Task<UploadAttempt> UploadClient::sendOnce(QString path, Options options) {
+    UploadAttempt attempt;
+    HttpRequest request;
+    request.method = "POST";
+    request.url = QUrl(Settings::instance().uploadEndpoint());
+    request.headers = {
+        {"User-Agent", (Settings::instance().userAgentPrefix() + options.userAgentSuffix).toUtf8()}};
+    request.multipart = filePart(path, &attempt.error);
+    if (!request.multipart) co_return attempt;
+    request.deadline = options.deadline;
+    request.deadlineKind = HttpRequest::Deadline::UntilStatus;
+    request.bodyIdleLimit = options.bodyIdleLimit;
+    // A redirect is a failed attempt with its status, never a re-post elsewhere.
+    request.followRedirects = false;
+
+    const HttpResponse response = co_await HttpClient::send(std::move(request));
+    if (!response.hasStatus) {
+        attempt.error = response.error;
+        co_return attempt;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(response.body);
+    if (utf8.hasError()) {
+        attempt.error = QStringLiteral("reply body is not valid UTF-8 (HTTP %1)").arg(response.status);
+        co_return attempt;
+    }
+    attempt.status = response.status;
+    attempt.body = text.trimmed();
+    if (response.status != 200) {
+        attempt.kind = UploadAttempt::Kind::HttpStatus;
+    } else if (startsWithWebScheme(attempt.body)) {
+        attempt.kind = UploadAttempt::Kind::PublicUrl;
+        attempt.url = rewritePublicUrl(attempt.body);
+    } else {
+        attempt.kind = UploadAttempt::Kind::NotAUrl;
+    }
+    co_return attempt;
+}
+
+QCoro::Task<std::optional<QString>> UploadClient::upload(QString path, Options options) {
+    for (int n = 1; n <= options.attempts; ++n) {
+        const UploadAttempt attempt = co_await sendOnce(path, options);
+        switch (attempt.kind) {
+        case UploadAttempt::Kind::PublicUrl:
+            logLine(QStringLiteral("✅ Hostinger upload success: ") + attempt.url);
+            co_return attempt.url;
+        case UploadAttempt::Kind::NotAUrl:
+            logLine(QStringLiteral("❌ Hostinger upload non-URL response: ") + attempt.body);
+            break;
+        case UploadAttempt::Kind::HttpStatus:
+            logLine(QStringLiteral("❌ Hostinger Upload HTTP ") + QString::number(attempt.status) +
+                    QStringLiteral(": ") + attempt.body);
+            break;
+        case UploadAttempt::Kind::Failed:
+            logLine(QStringLiteral("Hostinger Upload Attempt ") + QString::number(n) +
+                    QStringLiteral(" Error: ") + attempt.error);
+            break;
+        }
+        if (n < options.attempts) co_await QCoro::sleepFor(options.retryGap);
+    }
+    co_return std::nullopt;
+}

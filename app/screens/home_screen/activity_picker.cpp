@@ -1,0 +1,70 @@
+#include "screens/home_screen/activity_picker.h"
+
+#include "constant.h"
+
+#include <QAbstractItemView>
+#include <QPainter>
+#include <QSignalBlocker>
+
+namespace {
+constexpr int popupMaxWidth = 300;
+constexpr int popupMaxHeight = 290;
+} // namespace
+
+ActivityCombo::ActivityCombo(QWidget* parent)
+    : QComboBox(parent) {
+    setObjectName(QStringLiteral("activityPicker"));
+    setPlaceholderText(QStringLiteral("Select Current Activity"));
+    setCursor(Qt::PointingHandCursor);
+    setMinimumHeight(44);
+    setMaxVisibleItems(50); // the pop-up's height is capped in showPopup
+    setStyleSheet(QStringLiteral(
+        "QComboBox { border: none; background: transparent; padding: 0 34px 0 16px; color: #1F2937; "
+        "combobox-popup: 0; }"
+        "QComboBox::drop-down { border: none; width: 30px; }"
+        "QComboBox::down-arrow { image: none; }"
+        "QComboBox QAbstractItemView { border: 1px solid #E5E7EB; border-radius: 8px; background: white;"
+        " padding: 4px; outline: none; selection-background-color: #FFF1E6; selection-color: #1F2937; }"
+        "QComboBox QAbstractItemView::item { min-height: 30px; padding: 0 8px; }"));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::PlaceholderText, QColor(0x9C, 0xA3, 0xAF));
+    setPalette(palette);
+}
+
+void ActivityCombo::showPopup() {
+    QComboBox::showPopup();
+    if (QWidget* popup = view() ? view()->window() : nullptr; popup && popup != window()) {
+        popup->resize(qMin(popup->width(), popupMaxWidth), qMin(popup->height(), popupMaxHeight));
+    }
+}
+
+void ActivityCombo::paintEvent(QPaintEvent* event) {
+    QComboBox::paintEvent(event);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(primaryColor, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const QPointF c(width() - 20, height() / 2.0);
+    p.drawPolyline(QPolygonF({c + QPointF(-5, -2.5), c + QPointF(0, 2.5), c + QPointF(5, -2.5)}));
+}
+
+ActivityPicker::ActivityPicker(QWidget* parent)
+    : GlassyContainer(new ActivityCombo, QMargins(0, 0, 0, 0), parent)
+    , m_combo(static_cast<ActivityCombo*>(child())) {
+    setObjectName(QStringLiteral("activityCard"));
+    connect(m_combo, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0) Q_EMIT activityChosen(m_combo->itemText(index));
+    });
+}
+
+void ActivityPicker::setActivities(const QStringList& names, const std::optional<QString>& selected) {
+    QStringList items = names;
+    if (selected && !items.contains(*selected)) items << *selected;
+    const QSignalBlocker quiet(m_combo);
+    if (items != m_items) {
+        m_items = items;
+        m_combo->clear();
+        m_combo->addItems(items);
+    }
+    const int index = selected ? int(items.indexOf(*selected)) : -1;
+    if (m_combo->currentIndex() != index) m_combo->setCurrentIndex(index);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "screens/home_screen/home_icons.h"
+
+#include <QAbstractButton>
+#include <QMargins>
+#include <QWidget>
+
+// A full-width frosted card: a translucent white fill over the screen's soft background, rounded
+// corners, a thin light border and a faint shadow. Painted, not blurred: the cards repaint every second
+// during a session and a real blur would be redrawn each time.
+class GlassyContainer : public QWidget {
+public:
+    GlassyContainer(QWidget* child, const QMargins& insets, QWidget* parent = nullptr);
+
+    QWidget* child() const { return m_child; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QWidget* m_child;
+};
+
+// A small square frosted button with one symbol; tinted with the accent while active.
+class GlassyIconButton : public QAbstractButton {
+public:
+    GlassyIconButton(HomeIcon icon, bool isActive, QWidget* parent = nullptr);
+
+    void setActive(bool active);
+    bool isActive() const { return m_active; }
+    void setHomeIcon(HomeIcon icon);
+    HomeIcon homeIcon() const { return m_icon; }
+
+    QSize sizeHint() const override { return {32, 32}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    HomeIcon m_icon;
+    bool m_active;
+};

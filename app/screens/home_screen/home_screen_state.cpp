@@ -1,0 +1,409 @@
+#include "screens/home_screen/home_screen_state.h"
+
+#include "constant.h"
+#include "core/async.h"
+#include "core/clock.h"
+#include "core/log.h"
+#include "core/timings.h"
+#include "main.h"
+#include "navigator.h"
+#include "platform/url_launcher.h"
+#include "platform/window_manager.h"
+#include "providers/admin_provider.h"
+#include "providers/company_provider.h"
+#include "providers/my_auth_provider.h"
+#include "screens/auth_screens/login_screen.h"
+#include "screens/home_screen/system_status.h"
+#include "screens/home_screen/work_location_rules.h"
+#include "settings.h"
+#include "widgets/build_toast.h"
+#include "widgets/overlay_dialog.h"
+#include "widgets/shared_preferance.h"
+
+#include <QCoroTimer>
+#include <QTimer>
+#include <QUrl>
+
+using namespace std::chrono_literals;
+
+namespace {
+QString errorText(const std::exception& e) {
+    return QString::fromUtf8(e.what());
+}
+} // namespace
+
+HomeServices HomeServices::fromApp(MyApp& app) {
+    const HostPlugins& p = app.plugins();
+    HomeServices s;
+    s.auth = &app.myAuthProvider();
+    s.company = &app.companyProvider();
+    s.admin = &app.adminProvider();
+    s.windowManager = p.windowManager;
+    s.urlLauncher = p.urlLauncher;
+    s.wifiInfo = p.wifiInfo;
+    s.connectivityProbe = p.connectivityProbe;
+    s.systemTray = p.systemTray;
+    s.desktopScreenshot = p.desktopScreenshot;
+    s.idleClock = p.idleClock;
+    return s;
+}
+
+HomeScreenState::HomeScreenState(HomeServices services, QObject* parent)
+    : QObject(parent)
+    , m_services(services)
+    , m_screenCapturer(services.desktopScreenshot)
+    , m_tray(services.systemTray) {}
+
+HomeScreenState::~HomeScreenState() {
+    if (m_mounted) dispose();
+}
+
+QString HomeScreenState::todayName() const {
+    return englishDayName(Clock::now().date());
+}
+
+void HomeScreenState::rebuild() {
+    if (m_mounted) Q_EMIT changed();
+}
+
+// ---- Start-up ------------------------------------------------------------------------------------
+
+void HomeScreenState::initState() {
+    if (m_initialized) return;
+    m_initialized = true;
+    logLine(QStringLiteral("HomeScreen: initState started"));
+    if (m_services.windowManager)
+        m_windowListener = connect(m_services.windowManager, &WindowManager::minimized, this,
+                                   [this] { onWindowMinimize(); });
+    spawn(initializeAsync(), "HomeScreen._initializeAsync");
+    startConnectivityTimer();
+    startReportReminderTimer();
+}
+
+QCoro::Task<> HomeScreenState::initializeAsync() {
+    QPointer<HomeScreenState> self(this);
+    const auto mounted = [&self] { return self && self->m_mounted; };
+    try {
+        if (!m_services.windowManager) throw WindowManagerError("no window manager");
+        logLine(QStringLiteral("HomeScreen: Initializing Window Manager - setPreventClose..."));
+        m_services.windowManager->setPreventClose(false);
+        logLine(QStringLiteral("HomeScreen: Initializing Window Manager - setAlwaysOnTop..."));
+        m_services.windowManager->setAlwaysOnTop(m_isPinned);
+
+        const QString number = storedMobileNumber(); // throws when the store cannot be read
+        logLine(QStringLiteral("HomeScreen: userId = ") +
+                (number.isEmpty() ? QStringLiteral("null") : number));
+        m_numberAtStart = number;
+
+        if (!number.isEmpty() && mounted()) {
+            MyAuthProvider* auth = m_services.auth;
+            CompanyProvider* company = m_services.company;
+            logLine(QStringLiteral("HomeScreen: Listening to user..."));
+            co_await auth->mGetUser(number);
+            if (auth->user() && !auth->user()->companyEmail.isEmpty())
+                co_await company->mGetCompanyByEmail(auth->user()->companyEmail);
+            if (!mounted()) co_return;
+            auth->listenToUser(number);
+            logLine(QStringLiteral("HomeScreen: Refreshing stats..."));
+            co_await auth->refreshStats(number);
+            if (!mounted()) co_return;
+            logLine(QStringLiteral("HomeScreen: Stats refreshed."));
+            m_statsTimer = startPeriodic(Timings::current().statsRefresh, [this, auth, number] {
+                if (m_mounted) spawn(auth->refreshStats(number), "MyAuthProvider.refreshStats");
+            });
+        }
+
+        if (!mounted()) co_return;
+        logLine(QStringLiteral("HomeScreen: Initializing Tray..."));
+        co_await initTray();
+        if (!mounted()) co_return;
+        logLine(QStringLiteral("HomeScreen: Tray Initialized."));
+
+        logLine(QStringLiteral("HomeScreen: Starting Idle Watcher..."));
+        startIdleWatcher();
+        logLine(QStringLiteral("HomeScreen: Idle Watcher Started."));
+
+        spawn(afterFirstFrame(), "HomeScreen.postFrameCallback");
+        logLine(QStringLiteral("HomeScreen: _initializeAsync finished."));
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("HomeScreen Init Error: ") + errorText(e));
+    }
+}
+
+QCoro::Task<> HomeScreenState::afterFirstFrame() {
+    QPointer<HomeScreenState> self(this);
+    // The view paints on the update request already posted; a zero timer runs after it.
+    co_await QCoro::sleepFor(0ms);
+    if (!self) co_return;
+    logLine(QStringLiteral("HomeScreen: Post frame callback triggered."));
+    co_await QCoro::sleepFor(Timings::current().homeListenerDelay);
+    if (!self || !self->m_mounted) co_return;
+    logLine(QStringLiteral("HomeScreen: Setting up listeners..."));
+    setupUserUpdateListener();
+    spawn(checkVersion(), "HomeScreen.checkVersion");
+}
+
+// ---- Disposal ------------------------------------------------------------------------------------
+
+void HomeScreenState::dispose() {
+    if (!m_mounted) return;
+    m_mounted = false;
+    disconnect(m_windowListener);
+    spawn(cancelWarning(), "HomeScreen._cancelWarning");
+    cancelTimer(m_idleWatcherTimer);
+    cancelTimer(m_statsTimer);
+    cancelTimer(m_screenshotTimer);
+    cancelTimer(m_clockTimer);
+    cancelTimer(m_connectivityTimer);
+    cancelTimer(m_reportReminderTimer);
+    ++m_sessionGeneration; // a start still awaiting its statistics must not create timers now
+
+    // No session outlives the screen: the window may close again and the old employee's poll stops.
+    if (m_isWorking && m_services.windowManager)
+        windowCall("setPreventClose", [](WindowManager& w) { w.setPreventClose(false); });
+    if (m_initialized && m_services.auth) m_services.auth->stopListening();
+
+    // The screen's dialogs go with it.
+    const QList<QPointer<OverlayDialog>> dialogs = m_dialogs;
+    m_dialogs.clear();
+    for (const QPointer<OverlayDialog>& d : dialogs)
+        if (d) d->finish();
+}
+
+// ---- The employee record -------------------------------------------------------------------------
+
+void HomeScreenState::setupUserUpdateListener() {
+    if (!m_services.auth || m_userListener) return;
+    m_userListener =
+        connect(m_services.auth, &MyAuthProvider::changed, this, [this] { onUserProviderUpdate(); });
+}
+
+void HomeScreenState::onUserProviderUpdate() {
+    if (!m_mounted) return;
+    const std::optional<UserModel>& user = m_services.auth->user();
+    if (!user) return;
+
+    if (!m_services.company->organization() && !user->companyEmail.isEmpty())
+        spawn(m_services.company->mGetCompanyByEmail(user->companyEmail),
+              "CompanyProvider.mGetCompanyByEmail");
+
+    if (user->isEmployeeDisabled) {
+        disconnect(m_userListener);
+        handleLogout();
+        return;
+    }
+
+    if (m_isWorking && !isLocationAllowedToday(m_workLocation, *user)) {
+        stopSession2();
+        m_isWorking = false;
+        rebuild();
+        spawn(showSettingsChangedDialog(
+                  QStringLiteral("Your schedule was updated. You are no longer allowed to work from ") +
+                  m_workLocation + QStringLiteral(" today.")),
+              "HomeScreen._showSettingsChangedDialog");
+    }
+}
+
+bool HomeScreenState::isLocationAllowedToday(const QString& location, const UserModel& user) const {
+    return isLocationAllowed(location, user, todayName());
+}
+
+QCoro::Task<> HomeScreenState::showSettingsChangedDialog(QString message) {
+    QPointer<HomeScreenState> self(this);
+    if (WindowManager* wm = m_services.windowManager) {
+        wm->show();
+        wm->focus();
+        wm->setAlwaysOnTop(true);
+    }
+    if (!m_mounted) co_return;
+    QPointer<OverlayDialog> dialog =
+        openDialog(QStringLiteral("Working Schedule Updated"), message, {QStringLiteral("OK")}, false,
+                   QStringLiteral("scheduleUpdatedDialog"));
+    const std::optional<QString> pressed = co_await OverlayDialog::result(dialog);
+    if (!self || !pressed) co_return;
+    windowCall("setAlwaysOnTop", [pinned = m_isPinned](WindowManager& w) { w.setAlwaysOnTop(pinned); });
+}
+
+void HomeScreenState::handleLogout() {
+    leaveForLogin();
+    if (QWidget* root = rootContext())
+        BuildToast::show(root, QStringLiteral("Your account has been disabled by the admin."),
+                         QStringLiteral("Logout"), toastOrange);
+}
+
+void HomeScreenState::logOut() {
+    leaveForLogin();
+}
+
+void HomeScreenState::leaveForLogin() {
+    try {
+        if (PreferenceStore* store = preferenceStore()) store->clear();
+    } catch (const std::exception& e) {
+        reportAsyncError(errorText(e), "preferenceStore.clear");
+    }
+    // The screen is removed (and this state disposed) by the navigator; its deletion waits for the
+    // event loop, so the caller's stack stays valid.
+    if (Navigator* navigator = navigatorKey()) navigator->replaceAll(new LoginScreen);
+}
+
+// ---- Version check -------------------------------------------------------------------------------
+
+QCoro::Task<> HomeScreenState::checkVersion() {
+    QPointer<HomeScreenState> self(this);
+    AdminProvider* admin = m_services.admin;
+    if (!admin->adminConfig()) co_await admin->mGetAdmin();
+    if (!self || !self->m_mounted) co_return;
+    if (!admin->adminConfig()) co_return;
+
+    const QString builtIn = Settings::instance().appVersion();
+    const QString latest = admin->adminConfig()->version;
+    if (latest == builtIn) co_return;
+
+    OverlayDialog* dialog = openDialog(QStringLiteral("New Update"),
+                                       QStringLiteral("You are using old version ") + builtIn +
+                                           QStringLiteral(". Latest is ") + latest + QStringLiteral("."),
+                                       {QStringLiteral("Update")}, false, QStringLiteral("newUpdateDialog"));
+    if (!dialog) co_return;
+    dialog->keepOpenOn(QStringLiteral("Update")); // a forced update: the dialog never closes
+    connect(dialog, &OverlayDialog::clicked, this, [this](const QString&) {
+        const QString link =
+            m_services.admin->adminConfig() ? m_services.admin->adminConfig()->windowsUrl : QString();
+        const QUrl url(link, QUrl::StrictMode);
+        // The link comes from the database: only a web address is handed to the desktop.
+        UrlLauncher* launcher = m_services.urlLauncher;
+        if (launcher && isLaunchableWebUrl(url) && launcher->canOpen(url)) launcher->openUrl(url);
+    });
+}
+
+// ---- The view's actions --------------------------------------------------------------------------
+
+void HomeScreenState::setSelectedSegment(const QString& segment) {
+    m_selectedSegment = segment;
+    rebuild();
+}
+
+void HomeScreenState::setSelectedActivity(const QString& activity) {
+    m_selectedActivity = activity;
+    rebuild();
+}
+
+void HomeScreenState::togglePin() {
+    m_isPinned = !m_isPinned;
+    rebuild();
+    windowCall("setAlwaysOnTop", [pinned = m_isPinned](WindowManager& w) { w.setAlwaysOnTop(pinned); });
+}
+
+void HomeScreenState::pressStartStop() {
+    if (!m_selectedActivity) {
+        toast(QStringLiteral("Please select work first"), QStringLiteral("Error"), toastRed);
+        return;
+    }
+    if (m_isWorking) {
+        stopSession2();
+        m_isWorking = false;
+        rebuild();
+        return;
+    }
+    spawn(showWorkLocationDialog(), "HomeScreen._showWorkLocationDialog");
+}
+
+void HomeScreenState::setWorking(bool working) {
+    m_isWorking = working;
+    rebuild();
+}
+
+void HomeScreenState::setUploading(bool uploading) {
+    m_isUploading = uploading;
+    rebuild();
+}
+
+QString HomeScreenState::getSystemStatus() const {
+    const auto& last = m_services.auth ? m_services.auth->lastSyncedAt() : std::optional<QDateTime>();
+    return systemStatusText(systemStatus(m_isWorking, m_isUploading, last, Clock::nowMs()));
+}
+
+// ---- Hooks for the parts that plug in later ------------------------------------------------------
+
+void HomeScreenState::screenshotTick() {}
+
+void HomeScreenState::startIdleWatcher() {}
+
+QCoro::Task<> HomeScreenState::cancelWarning() {
+    co_return;
+}
+
+void HomeScreenState::startReportReminderTimer() {}
+
+QCoro::Task<bool> HomeScreenState::checkReportCompulsion() {
+    co_return true;
+}
+
+QCoro::Task<> HomeScreenState::initTray() {
+    co_return;
+}
+
+void HomeScreenState::onWindowMinimize() {}
+
+QCoro::Task<> HomeScreenState::enterPipMode() {
+    co_return;
+}
+
+QCoro::Task<> HomeScreenState::exitPipMode() {
+    co_return;
+}
+
+// ---- Presentation and helpers --------------------------------------------------------------------
+
+void HomeScreenState::toast(const QString& message, const QString& title, const QColor& accent) const {
+    if (m_mounted && m_context) BuildToast::show(m_context, message, title, accent);
+}
+
+QWidget* HomeScreenState::rootContext() const {
+    if (Navigator* navigator = navigatorKey()) return navigator;
+    return m_context;
+}
+
+OverlayDialog* HomeScreenState::openDialog(const QString& title, const QString& text,
+                                           const QStringList& buttons, bool dismissible,
+                                           const QString& objectName, QWidget* content) {
+    QWidget* where = m_context ? m_context.data() : rootContext();
+    if (!where) {
+        delete content;
+        return nullptr;
+    }
+    OverlayDialog::Options o;
+    o.title = title;
+    o.text = text;
+    o.content = content;
+    o.buttons = buttons;
+    o.barrierDismissible = dismissible;
+    o.objectName = objectName;
+    OverlayDialog* dialog = OverlayDialog::open(where, o);
+    m_dialogs.removeAll(nullptr);
+    m_dialogs << dialog;
+    return dialog;
+}
+
+void HomeScreenState::windowCall(const char* what, const std::function<void(WindowManager&)>& call) const {
+    if (!m_services.windowManager) return;
+    try {
+        call(*m_services.windowManager);
+    } catch (const std::exception& e) {
+        reportAsyncError(errorText(e), what);
+    }
+}
+
+void HomeScreenState::cancelTimer(QTimer*& timer) {
+    if (!timer) return;
+    timer->stop();
+    timer->deleteLater(); // it may be the one whose tick is running
+    timer = nullptr;
+}
+
+QTimer* HomeScreenState::startPeriodic(std::chrono::milliseconds period, std::function<void()> tick) {
+    auto* timer = new QTimer(this);
+    timer->setTimerType(Qt::CoarseTimer);
+    connect(timer, &QTimer::timeout, this, std::move(tick));
+    timer->start(period);
+    return timer;
+}

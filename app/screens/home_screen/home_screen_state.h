@@ -1,0 +1,215 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class AdminProvider;
+class CompanyProvider;
+class ConnectivityProbe;
+class DesktopScreenshot;
+class IdleClock;
+class MyApp;
+class MyAuthProvider;
+class OverlayDialog;
+class QTimer;
+class SystemTray;
+class UrlLauncher;
+class WifiInfo;
+class WindowManager;
+struct UserModel;
+
+// What the main screen's state works with: the three stores and the platform services.
+struct HomeServices {
+    MyAuthProvider* auth = nullptr;
+    CompanyProvider* company = nullptr;
+    AdminProvider* admin = nullptr;
+    WindowManager* windowManager = nullptr;
+    UrlLauncher* urlLauncher = nullptr;
+    WifiInfo* wifiInfo = nullptr;
+    ConnectivityProbe* connectivityProbe = nullptr;
+    SystemTray* systemTray = nullptr;
+    DesktopScreenshot* desktopScreenshot = nullptr;
+    IdleClock* idleClock = nullptr;
+
+    // The root's stores and plug-ins; throws CloudInitError while the cloud client is not initialised.
+    static HomeServices fromApp(MyApp& app);
+};
+
+// The main screen's state: the work session, its timers and flags, the start-up and disposal of the
+// screen, and the reactions to account, schedule and network changes. It holds no widgets; toasts and
+// dialogs appear over the window of the context widget the view hands it. `changed` asks the view to
+// show the state again.
+class HomeScreenState : public QObject {
+    Q_OBJECT
+public:
+    explicit HomeScreenState(HomeServices services, QObject* parent = nullptr);
+    ~HomeScreenState() override;
+
+    // Where toasts and dialogs are shown (their top-level window).
+    void setContext(QWidget* context) { m_context = context; }
+    QWidget* context() const { return m_context; }
+    const HomeServices& services() const { return m_services; }
+
+    // Once, when the screen is inserted: window listener, start-up (not awaited), network probe.
+    void initState();
+    // Once, when the screen is removed: timers cancelled, close refusal and user poll ended.
+    void dispose();
+    bool isMounted() const { return m_mounted; }
+
+    // Fields.
+    const QString& selectedSegment() const { return m_selectedSegment; }
+    const QString& workLocation() const { return m_workLocation; }
+    bool isWorking() const { return m_isWorking; }
+    bool isPinned() const { return m_isPinned; }
+    bool hasInternet() const { return m_hasInternet; }
+    int idleCountdown() const { return m_idleCountdown; }
+    bool isPipMode() const { return m_isPipMode; }
+    bool isIdleWarningShown() const { return m_isIdleWarningShown; }
+    QString todayName() const; // the weekday of "now", so a window left open overnight follows the date
+    std::chrono::microseconds sessionDuration() const { return m_sessionDuration; }
+    std::chrono::microseconds todayTotal() const { return m_todayTotal; }
+    const QString& sessionText() const { return m_sessionText; }
+    const QString& todayText() const { return m_todayText; }
+    const std::optional<QString>& selectedActivity() const { return m_selectedActivity; }
+    bool isUploading() const { return m_isUploading; }
+    bool isReportDialogShown() const { return m_isReportDialogShown; }
+    bool isCancellingWarning() const { return m_isCancellingWarning; }
+
+    // The timers; null while absent.
+    QTimer* idleWatcherTimer() const { return m_idleWatcherTimer; }
+    QTimer* statsTimer() const { return m_statsTimer; }
+    QTimer* screenshotTimer() const { return m_screenshotTimer; }
+    QTimer* clockTimer() const { return m_clockTimer; }
+    QTimer* connectivityTimer() const { return m_connectivityTimer; }
+    QTimer* reportReminderTimer() const { return m_reportReminderTimer; }
+    QTimer* countdownTimer() const { return m_countdownTimer; }
+
+    // The view's actions.
+    void setSelectedSegment(const QString& segment);
+    void setSelectedActivity(const QString& activity);
+    void togglePin();
+    void pressStartStop(); // the start/stop bar
+    void logOut();         // the settings menu's "Log out"
+
+    // Session operations shared with the tray, the mini window, the idle watcher and the screenshot tick.
+    // Neither start nor stop changes isWorking: every caller sets it in its own order.
+    QCoro::Task<> startSession2();
+    void stopSession2();
+    void setWorking(bool working);     // and rebuild
+    void setUploading(bool uploading); // and rebuild
+
+    // The session's status text ("Idle", "Syncing...", ...).
+    QString getSystemStatus() const;
+
+    // Whether the employee may work from `location` today.
+    bool isLocationAllowedToday(const QString& location, const UserModel& user) const;
+
+    QCoro::Task<> checkVersion();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    friend class HomeScreen;
+    friend class IdleWatcher;
+    friend class ScreenshotPipeline;
+    friend struct HomeScreenStateTestAccess;
+
+    void rebuild();
+
+    // Start-up, listener, forced log-out, schedule change.
+    QCoro::Task<> initializeAsync();
+    QCoro::Task<> afterFirstFrame();
+    void setupUserUpdateListener();
+    void onUserProviderUpdate();
+    QCoro::Task<> showSettingsChangedDialog(QString message);
+    void handleLogout();
+    void leaveForLogin();
+
+    // Session control.
+    QCoro::Task<> showWorkLocationDialog();
+    QCoro::Task<> selectWorkLocation(QString location);
+    QCoro::Task<std::optional<QString>> getConnectedWifi();
+    void clockTick();
+    QString storedNumberOrEmpty() const;
+
+    // Connectivity watch.
+    void startConnectivityTimer();
+    QCoro::Task<> probeTick();
+    QCoro::Task<> showConnectivityWarning();
+    QCoro::Task<bool> checkInternetNow();
+    QCoro::Task<bool> probeOnce(); // throws when the lookup fails or runs late
+
+    // Hooks for the parts that plug in later: each does nothing (or allows) until its component lands.
+    void startScreenshotTimer();               // the 120-s tick of a running session
+    void screenshotTick();                     // hook: one capture, upload and record
+    void startIdleWatcher();                   // hook: the 1-s idle check
+    QCoro::Task<> cancelWarning();             // hook: closes the inactivity warning
+    void startReportReminderTimer();           // hook: the 15-s daily-report reminder
+    QCoro::Task<bool> checkReportCompulsion(); // hook: allows every start for now
+    QCoro::Task<> initTray();                  // hook: tray icon and menu
+    void onWindowMinimize();                   // hook: the mini window
+    QCoro::Task<> enterPipMode();              // hook: the mini window
+    QCoro::Task<> exitPipMode();               // hook: the mini window
+
+    // Presentation.
+    void toast(const QString& message, const QString& title, const QColor& accent) const;
+    // Opens a dialog over the window and keeps track of it, so disposal closes it.
+    OverlayDialog* openDialog(const QString& title, const QString& text, const QStringList& buttons,
+                              bool dismissible, const QString& objectName, QWidget* content = nullptr);
+    QWidget* rootContext() const; // the root navigator's context, else the screen's
+    // A window-manager call whose failure nobody awaits: reported as an uncaught asynchronous error.
+    void windowCall(const char* what, const std::function<void(WindowManager&)>& call) const;
+    static void cancelTimer(QTimer*& timer);
+    QTimer* startPeriodic(std::chrono::milliseconds period, std::function<void()> tick);
+
+    HomeServices m_services;
+    QPointer<QWidget> m_context;
+    bool m_mounted = true;
+    bool m_initialized = false;
+    quint64 m_sessionGeneration = 0; // bumped by every start and stop; a start that finds it moved gives way
+    QString m_numberAtStart;         // the mobile number read at start-up, for the statistics timer
+    QMetaObject::Connection m_windowListener;
+    QMetaObject::Connection m_userListener;
+    QList<QPointer<OverlayDialog>> m_dialogs;
+
+    // The fields, in their documented order.
+    int m_scrollController = 0;                               // 1: scroll offset of the weekly schedule
+    DesktopScreenshot* m_screenCapturer = nullptr;            // 2
+    QTimer* m_idleWatcherTimer = nullptr;                     // 3
+    QTimer* m_statsTimer = nullptr;                           // 4
+    QTimer* m_screenshotTimer = nullptr;                      // 5
+    SystemTray* m_tray = nullptr;                             // 6
+    QString m_selectedSegment = QStringLiteral("Activities"); // 7
+    QString m_workLocation = QStringLiteral("home");          // 8
+    bool m_isWorking = false;                                 // 9
+    bool m_isPinned = true;                                   // 10
+    bool m_hasInternet = true;                                // 11
+    int m_idleCountdown = 30;                                 // 12
+    bool m_isPipMode = false;                                 // 13
+    bool m_isIdleWarningShown = false;                        // 14
+    QTimer* m_countdownTimer = nullptr;                       // 15
+    // 16: todayName, read from the clock at each use (todayName()).
+    std::chrono::microseconds m_sessionDuration{0};  // 17
+    std::chrono::microseconds m_todayTotal{0};       // 18
+    QTimer* m_clockTimer = nullptr;                  // 19
+    QString m_sessionText = QStringLiteral("00:00"); // 20
+    QString m_todayText = QStringLiteral("00:00");   // 21
+    std::optional<QString> m_selectedActivity;       // 22
+    bool m_isUploading = false;                      // 23
+    QTimer* m_connectivityTimer = nullptr;           // 24
+    QTimer* m_reportReminderTimer = nullptr;         // 25
+    bool m_isReportDialogShown = false;              // 26
+    std::function<void()> m_countdownDialogSetState; // 27
+    bool m_isCancellingWarning = false;              // 28
+};

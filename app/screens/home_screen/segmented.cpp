@@ -1,0 +1,95 @@
+#include "screens/home_screen/segmented.h"
+
+#include "constant.h"
+
+#include <QEasingCurve>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+constexpr int inset = 3;
+} // namespace
+
+Segmented::Segmented(const QStringList& items, const QString& selected, QWidget* parent)
+    : QWidget(parent)
+    , m_items(items)
+    , m_selected(selected) {
+    setFixedHeight(38);
+    setCursor(Qt::PointingHandCursor);
+    m_position = qMax(0, m_items.indexOf(selected));
+    m_motion.setDuration(350);
+    m_motion.setEasingCurve(QEasingCurve::OutCubic);
+    connect(&m_motion, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        m_position = v.toReal();
+        update();
+    });
+}
+
+void Segmented::setSelected(const QString& selected) {
+    if (selected == m_selected) return;
+    m_selected = selected;
+    const int index = m_items.indexOf(selected);
+    if (index < 0) {
+        update();
+        return;
+    }
+    m_motion.stop();
+    m_motion.setStartValue(m_position);
+    m_motion.setEndValue(qreal(index));
+    m_motion.start();
+}
+
+QRect Segmented::partRect(int index) const {
+    if (m_items.isEmpty()) return QRect();
+    const qreal w = (width() - 2.0 * inset) / m_items.size();
+    return QRectF(inset + index * w, inset, w, height() - 2.0 * inset).toRect();
+}
+
+QRectF Segmented::highlightAt(qreal position) const {
+    if (m_items.isEmpty()) return QRectF();
+    const qreal w = (width() - 2.0 * inset) / m_items.size();
+    return QRectF(inset + position * w, inset, w, height() - 2.0 * inset);
+}
+
+void Segmented::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath track;
+    track.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    p.fillPath(track, QColor(255, 255, 255, 200));
+    p.setPen(QPen(QColor(0, 0, 0, 16), 1));
+    p.drawPath(track);
+
+    if (m_items.indexOf(m_selected) >= 0) {
+        QPainterPath pill;
+        pill.addRoundedRect(highlightAt(m_position), 9, 9);
+        p.fillPath(pill, primaryColor);
+    }
+
+    QFont normal = font();
+    normal.setPointSizeF(normal.pointSizeF() * 0.95);
+    QFont bold = normal;
+    bold.setBold(true);
+    for (int i = 0; i < m_items.size(); ++i) {
+        const bool selected = m_items.at(i) == m_selected;
+        p.setFont(selected ? bold : normal);
+        p.setPen(selected ? QColor(Qt::white) : QColor(0x37, 0x41, 0x51));
+        p.drawText(partRect(i), Qt::AlignCenter, m_items.at(i));
+    }
+}
+
+void Segmented::mousePressEvent(QMouseEvent* event) {
+    for (int i = 0; i < m_items.size(); ++i) {
+        if (partRect(i).contains(event->position().toPoint())) {
+            Q_EMIT changed(m_items.at(i));
+            break;
+        }
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void Segmented::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    update();
+}

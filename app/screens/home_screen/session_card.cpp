@@ -1,0 +1,95 @@
+#include "screens/home_screen/session_card.h"
+
+#include "constant.h"
+#include "screens/home_screen/quick_action_button.h"
+#include "screens/home_screen/start_stop_bar.h"
+#include "screens/home_screen/stat_tile.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QColor indigo = QColor::fromRgb(0x3F51B5);
+const QColor blue = QColor::fromRgb(0x2196F3);
+const QColor teal = QColor::fromRgb(0x009688);
+const QColor orange = QColor::fromRgb(0xFF9800);
+const QColor deepOrange = QColor::fromRgb(0xE64A19);
+const QColor darkTeal = QColor::fromRgb(0x00695C);
+const QColor darkGreen = QColor::fromRgb(0x2E7D32);
+const QColor darkBlue = QColor::fromRgb(0x1565C0);
+
+StatTile* tile(const QString& label, HomeIcon icon, const QColor& color, const char* name) {
+    auto* t = new StatTile({label, QStringLiteral("00:00"), icon, color});
+    t->setObjectName(QString::fromLatin1(name));
+    return t;
+}
+} // namespace
+
+SessionCard::SessionCard(QWidget* parent)
+    : GlassyContainer(new QWidget, QMargins(12, 12, 12, 12), parent) {
+    setObjectName(QStringLiteral("sessionCard"));
+    auto* column = new QVBoxLayout(child());
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+
+    auto* tiles = new QGridLayout;
+    tiles->setSpacing(8);
+    m_session = tile(QStringLiteral("Session"), HomeIcon::Timer, indigo, "sessionTile");
+    m_today = tile(QStringLiteral("Today"), HomeIcon::CalendarDay, blue, "todayTile");
+    m_syncedAt = tile(QStringLiteral("Synced At"), HomeIcon::CloudDone, teal, "syncedAtTile");
+    m_synced = tile(QStringLiteral("Synced"), HomeIcon::Clock, orange, "syncedTile");
+    tiles->addWidget(m_session, 0, 0);
+    tiles->addWidget(m_today, 0, 1);
+    tiles->addWidget(m_syncedAt, 1, 0);
+    tiles->addWidget(m_synced, 1, 1);
+    column->addLayout(tiles);
+
+    m_bar = new StartStopBar(false);
+    m_bar->setObjectName(QStringLiteral("startStopBar"));
+    column->addWidget(m_bar);
+
+    // The daily report dialog and the quick actions' dialogs are not part of this build yet.
+    m_report = new QPushButton(QStringLiteral("Submit Daily Report"));
+    m_report->setObjectName(QStringLiteral("submitReportButton"));
+    m_report->setMinimumHeight(38);
+    m_report->setEnabled(false);
+    m_report->setStyleSheet(
+        QStringLiteral("QPushButton { background: white; color: %1; border: 1.5px solid %1;"
+                       " border-radius: 10px; font-weight: bold; }"
+                       "QPushButton:hover { background: #FFF4EC; }"
+                       "QPushButton:disabled { color: #C9A58C; border-color: #EBCDB8; }")
+            .arg(primaryColor.name()));
+    column->addWidget(m_report);
+
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(8);
+    const struct {
+        HomeIcon icon;
+        const char* label;
+        QColor color;
+        const char* name;
+    } specs[] = {
+        {HomeIcon::PhotoLibrary, "Screenshots", deepOrange, "screenshotsAction"},
+        {HomeIcon::Clipboard, "My Reports", darkTeal, "myReportsAction"},
+        {HomeIcon::Receipt, "Salary", darkGreen, "salaryAction"},
+        {HomeIcon::Badge, "Profile & ID", darkBlue, "profileAction"},
+    };
+    for (const auto& s : specs) {
+        auto* b = new QuickActionButton(s.icon, QString::fromUtf8(s.label), s.color);
+        b->setObjectName(QString::fromLatin1(s.name));
+        b->setEnabled(false);
+        m_quickActions << b;
+        actions->addWidget(b, 1);
+    }
+    column->addLayout(actions);
+}
+
+void SessionCard::showValues(const SessionCardValues& values) {
+    m_session->setValueText(values.session);
+    m_today->setValueText(values.today);
+    m_syncedAt->setValueText(values.syncedAt);
+    m_synced->setValueText(values.synced);
+    m_bar->setWorking(values.isWorking);
+}

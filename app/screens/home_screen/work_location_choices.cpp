@@ -1,0 +1,53 @@
+#include "screens/home_screen/work_location_choices.h"
+
+#include "constant.h"
+#include "screens/home_screen/work_location_rules.h"
+#include "widgets/overlay_dialog.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+QPushButton* choiceButton(const QString& location, QWidget* parent) {
+    const bool office = location == officeLocation;
+    auto* button = new QPushButton(office ? QStringLiteral("🏢 Office") : QStringLiteral("🏡 Home"), parent);
+    button->setObjectName(office ? QStringLiteral("officeChoice") : QStringLiteral("homeChoice"));
+    button->setProperty("location", location);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setMinimumHeight(40);
+    const QString accent = primaryColor.name();
+    button->setStyleSheet(
+        office ? QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                                " border-radius: 8px; padding: 8px 14px; font-weight: bold; }"
+                                "QPushButton:hover { background: %2; }")
+                     .arg(accent, primaryColor.darker(112).name())
+               : QStringLiteral("QPushButton { background: white; color: %1; border: 1.5px solid %1;"
+                                " border-radius: 8px; padding: 8px 14px; font-weight: bold; }"
+                                "QPushButton:hover { background: #FFF4EC; }")
+                     .arg(accent));
+    return button;
+}
+} // namespace
+
+QWidget* buildWorkLocationChoices(const QStringList& allowedLocations) {
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("workLocationChoices"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 6, 0, 0);
+    layout->setSpacing(10);
+    for (const QString& location : allowedLocations)
+        layout->addWidget(choiceButton(location, row), 1);
+    return row;
+}
+
+void connectWorkLocationChoices(QWidget* choices, OverlayDialog* dialog) {
+    if (!choices || !dialog) return;
+    const QPointer<OverlayDialog> target(dialog);
+    for (QPushButton* button : choices->findChildren<QPushButton*>()) {
+        const QString location = button->property("location").toString();
+        QObject::connect(button, &QPushButton::clicked, dialog, [target, location] {
+            if (target) target->finish(location);
+        });
+    }
+}

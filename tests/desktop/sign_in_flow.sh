@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Real window, real binaries: Pelmora starts hidden, comes up 420x700 centred, routes from the splash
+# to the sign-in screen, an employee signs in with the code the dev cloud issued, the main screen
+# opens; a second start goes straight to the main screen with the stored number.
+# Needs an X display (run under xvfb-run -s "-noreset") and xdotool; arguments: <build dir>.
+set -euo pipefail
+build="$1"
+work="$(mktemp -d)"
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; echo "--- Pelmora log:" >&2; cat "$work"/pelmora*.log >&2 2>/dev/null || true; exit 1; }
+
+# Waits until a file holds a line matching the pattern (extended regex); 20 s at most.
+wait_for() {
+  local file="$1" pattern="$2"
+  for _ in $(seq 1 400); do grep -Eq "$pattern" "$file" 2>/dev/null && return 0; sleep 0.05; done
+  fail "timed out waiting for '$pattern' in $(basename "$file")"
+}
+
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+
+"$build/pelmora-devcloud" --port 0 --data "$work/cloud.json" >"$work/cloud.log" 2>"$work/cloud.err" &
+pids+=($!)
+wait_for "$work/cloud.log" '^listening on http://127\.0\.0\.1:[0-9]+$'
+base="$(head -n 1 "$work/cloud.log" | sed 's/^listening on //')"
+export PELMORA_DOCUMENT_REST_BASE="$base/v1/projects/pelmora-dev/databases/(default)/documents/"
+export PELMORA_OTP_VENDOR_HOST="$base" PELMORA_UPLOAD_ENDPOINT="$base/uploads/upload.php"
+
+start_pelmora() {
+  "$build/Pelmora" >"$work/$1.log" 2>&1 &
+  pids+=($!)
+  window="$(xdotool search --sync --onlyvisible --pid "${pids[-1]}" --name '^Pelmora$' | head -n 1)"
+}
+
+# First start: no stored number.
+start_pelmora pelmora1
+read -r width height < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')
+geometry="$(xwininfo -id "$window")"
+w=$(awk '/^  Width:/ {print $2}' <<<"$geometry"); h=$(awk '/^  Height:/ {print $2}' <<<"$geometry")
+x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry"); y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
+[ "$w" = 420 ] && [ "$h" = 700 ] || fail "window is ${w}x${h}, not 420x700"
+[ "$x" = $(( (width - 420) / 2 )) ] && [ "$y" = $(( (height - 700) / 2 )) ] || fail "window at $x,$y is not centred"
+
+log="$work/pelmora1.log"
+wait_for "$log" '^STEP 4: Mobile = $'
+wait_for "$log" '^mGetAdmin: Admin loaded via REST'
+sleep 0.3
+grep -q '^STEP 13' "$log" && fail "a user was fetched without a stored number"
+
+xdotool windowfocus --sync "$window"
+xdotool type --delay 15 9876543210
+xdotool key Return
+wait_for "$work/cloud.log" '^OTP for \+919876543210: [0-9]{6}$'
+code="$(grep -E '^OTP for \+919876543210: ' "$work/cloud.log" | tail -n 1 | awk '{print $NF}')"
+wait_for "$log" '^otpReferanceId: '
+sleep 0.3
+xdotool type --delay 15 "$code"
+xdotool key Return
+wait_for "$log" '^HomeScreen: initState started'
+grep -q '^mobileNumber=9876543210$' "$XDG_CONFIG_HOME/pelmora/preferences.ini" || fail "number not stored"
+
+kill "${pids[-1]}"; wait "${pids[-1]}" 2>/dev/null || true
+
+# Second start: straight to the main screen.
+start_pelmora pelmora2
+log="$work/pelmora2.log"
+wait_for "$log" '^STEP 4: Mobile = 9876543210$'
+wait_for "$log" '^STEP 18: All Data Loaded$'
+wait_for "$log" '^HomeScreen: initState started'
+grep -q 'otpReferanceId' "$log" && fail "the second start signed in again"
+echo "sign-in flow: ok"

@@ -1,0 +1,283 @@
+#include "cloud/home_fixture.h"
+
+#include "constant.h"
+#include "screens/home_screen/activity_picker.h"
+#include "screens/home_screen/announcement_card.h"
+#include "screens/home_screen/avatar.h"
+#include "screens/home_screen/clamped_label.h"
+#include "screens/home_screen/glassy_widgets.h"
+#include "screens/home_screen/header_bar.h"
+#include "screens/home_screen/segmented.h"
+#include "screens/home_screen/session_card.h"
+#include "screens/home_screen/start_stop_bar.h"
+#include "screens/home_screen/stat_tile.h"
+#include "screens/home_screen/status_bar.h"
+#include "screens/home_screen/user_card.h"
+
+#include <QAbstractItemView>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace home_testing;
+
+namespace {
+
+QString tileValue(StatTile* tile) {
+    return tile->data().valueText;
+}
+
+} // namespace
+
+class HomeViewTest : public HomeTest {
+protected:
+    // A counted screenshot record of today at `time`.
+    void screenshotAt(const QTime& time) {
+        const qint64 ms = QDateTime(QDate(2026, 12, 14), time).toMSecsSinceEpoch();
+        cloud->putDocument(QStringLiteral("users/%1/screenshots/%2").arg(employee).arg(ms),
+                           {{QStringLiteral("timestamp"), str(QString::number(ms))},
+                            {QStringLiteral("url"), str(QStringLiteral("https://example.com/a.jpg"))}});
+    }
+};
+
+TEST_F(HomeViewTest, TheRegionsShowTheStoresAndFollowTheirChanges) {
+    HomeScreen* screen = openHome();
+    UserCard* card = screen->userCard();
+    EXPECT_FALSE(card->isLoading());
+    EXPECT_EQ(card->nameLabel()->text(), QStringLiteral("Asha verma"));
+    EXPECT_EQ(card->designationLabel()->text(), QStringLiteral("Software engineer at Pelmora demo"));
+    EXPECT_EQ(card->avatar()->initials(), QStringLiteral("AV"));
+    ActivityCombo* combo = screen->activityPicker()->combo();
+    QStringList storeOrder, shown;
+    for (const ActivityModel& a : company().activityList())
+        storeOrder << *a.activityName;
+    for (int i = 0; i < combo->count(); ++i)
+        shown << combo->itemText(i);
+    ASSERT_EQ(storeOrder.size(), 2);
+    EXPECT_EQ(shown, storeOrder);
+    EXPECT_EQ(combo->currentIndex(), -1);
+    EXPECT_EQ(combo->placeholderText(), QStringLiteral("Select Current Activity"));
+    EXPECT_TRUE(screen->announcement()->isVisible());
+    EXPECT_EQ(screen->announcement()->messageLabel()->text(),
+              QStringLiteral("Submit your daily report before 6 PM."));
+    EXPECT_EQ(screen->segmented()->selected(), QStringLiteral("Activities"));
+    EXPECT_EQ(screen->statusBar()->platformLabel()->text(), QStringLiteral("LINUX"));
+
+    // The company changes: no announcement (no space taken), a new name in the card.
+    QJsonObject company = companyDocument();
+    company.insert(QStringLiteral("systemMessage"), str(QString()));
+    company.insert(QStringLiteral("companyName"), str(QStringLiteral("orbit labs")));
+    cloud->putDocument(QStringLiteral("company/demo"), company);
+    run(this->company().mGetCompanyByEmail(companyMail));
+    EXPECT_FALSE(screen->announcement()->isVisible());
+    EXPECT_EQ(card->designationLabel()->text(), QStringLiteral("Software engineer at Orbit labs"));
+
+    // The user record changes through the poll.
+    QJsonObject user = userDocument();
+    user.insert(QStringLiteral("name"), str(QStringLiteral("raj kumar singh")));
+    pollUser(user);
+    EXPECT_EQ(card->nameLabel()->text(), QStringLiteral("Raj kumar singh"));
+    EXPECT_EQ(card->avatar()->initials(), QStringLiteral("RK"));
+}
+
+TEST_F(HomeViewTest, TheUserCardSpinsUntilThereIsAUser) {
+    cloud->removeDocument(QStringLiteral("users/") + employee);
+    HomeScreen* screen = openHome();
+    EXPECT_TRUE(screen->userCard()->isLoading());
+    cloud->putDocument(QStringLiteral("users/") + employee, userDocument());
+    run(auth().mGetUser(employee));
+    EXPECT_FALSE(screen->userCard()->isLoading());
+}
+
+TEST_F(HomeViewTest, TheChosenActivityStaysWhenALaterListDropsIt) {
+    HomeScreen* screen = openHome();
+    ActivityCombo* combo = screen->activityPicker()->combo();
+    const int design = combo->findText(QStringLiteral("Design"));
+    ASSERT_GE(design, 0);
+    combo->setCurrentIndex(design);
+    Q_EMIT combo->activated(design);
+    EXPECT_EQ(state(screen).selectedActivity(), QStringLiteral("Design"));
+
+    cloud->removeDocument(QStringLiteral("activities/design"));
+    cloud->putDocument(QStringLiteral("activities/qa"),
+                       activityDocument(QStringLiteral("Testing"), 1764014600000));
+    run(company().mGetActivitiesByCompanyMail(companyMail));
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Design"));
+    EXPECT_EQ(state(screen).selectedActivity(), QStringLiteral("Design"));
+    EXPECT_GE(combo->findText(QStringLiteral("Testing")), 0);
+}
+
+TEST_F(HomeViewTest, TheBarChecksTheActivityFirstEvenDuringASession) {
+    HomeScreen* screen = openHome();
+    HomeScreenState& s = state(screen);
+    StartStopBar* bar = screen->sessionCard()->startStopBar();
+    EXPECT_EQ(bar->text(), QStringLiteral("START WORKING"));
+
+    // No activity, stopped: the toast only.
+    QTest::mouseClick(bar, Qt::LeftButton);
+    ASSERT_EQ(toasts().size(), 1);
+    EXPECT_EQ(toasts()[0].message, QStringLiteral("Please select work first"));
+    EXPECT_EQ(toasts()[0].title, QStringLiteral("Error"));
+    EXPECT_EQ(toasts()[0].accent, toastRed);
+    EXPECT_EQ(dialog(QStringLiteral("workLocationDialog")), nullptr);
+
+    // No activity, working (a start that checked nothing): the toast, and the session goes on.
+    s.setWorking(true);
+    run(s.startSession2());
+    EXPECT_EQ(bar->text(), QStringLiteral("STOP WORKING"));
+    QTest::mouseClick(bar, Qt::LeftButton);
+    EXPECT_EQ(toasts().size(), 2);
+    EXPECT_TRUE(s.isWorking());
+    EXPECT_NE(s.clockTimer(), nullptr);
+
+    // An activity, working: stop.
+    s.setSelectedActivity(QStringLiteral("Development"));
+    QTest::mouseClick(bar, Qt::LeftButton);
+    EXPECT_FALSE(s.isWorking());
+    EXPECT_EQ(s.clockTimer(), nullptr);
+    EXPECT_EQ(bar->text(), QStringLiteral("START WORKING"));
+
+    // An activity, stopped: the location dialog.
+    QTest::mouseClick(bar, Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return dialog(QStringLiteral("workLocationDialog")) != nullptr; }));
+    EXPECT_EQ(toasts().size(), 2);
+}
+
+TEST_F(HomeViewTest, TilesShowTheLiveCountWhileWorkingAndTheCreditedTimeAfter) {
+    screenshotAt(QTime(9, 50));
+    screenshotAt(QTime(9, 53)); // two counted: 4 minutes, last at 9:53
+    timings->sessionClock = 15ms;
+    HomeScreen* screen = openHome();
+    SessionCard* card = screen->sessionCard();
+    EXPECT_EQ(tileValue(card->sessionTile()), QStringLiteral("00:00"));
+    EXPECT_EQ(tileValue(card->todayTile()), QStringLiteral("00:04"));
+    EXPECT_EQ(tileValue(card->syncedAtTile()), QStringLiteral("9:53 AM"));
+    EXPECT_EQ(tileValue(card->syncedTile()), QStringLiteral("7 min. ago"));
+
+    startAtHome(screen);
+    ASSERT_TRUE(waitUntil([&] { return state(screen).sessionDuration() >= 2s; }));
+    const auto running = state(screen).sessionDuration();
+    EXPECT_EQ(tileValue(card->sessionTile()), formatHHMMSS(running));
+    EXPECT_EQ(tileValue(card->todayTile()), formatHHMMSS(4min + running));
+
+    state(screen).pressStartStop();
+    EXPECT_EQ(tileValue(card->sessionTile()), QStringLiteral("00:00"));
+    EXPECT_EQ(tileValue(card->todayTile()), QStringLiteral("00:04"));
+}
+
+TEST_F(HomeViewTest, SyncedTilesBeforeAndJustAfterTheFirstCountedScreenshot) {
+    HomeScreen* screen = openHome();
+    SessionCard* card = screen->sessionCard();
+    EXPECT_EQ(tileValue(card->syncedAtTile()), QStringLiteral("--:--"));
+    EXPECT_EQ(tileValue(card->syncedTile()), QStringLiteral("Never"));
+
+    fixedClock->set(QDateTime(QDate(2026, 12, 14), QTime(15, 7, 30)).toMSecsSinceEpoch());
+    screenshotAt(QTime(15, 7, 0));
+    run(auth().refreshStats(employee));
+    EXPECT_EQ(tileValue(card->syncedAtTile()), QStringLiteral("3:07 PM"));
+    EXPECT_EQ(tileValue(card->syncedTile()), QStringLiteral("just now"));
+}
+
+TEST_F(HomeViewTest, TheStatusBarFollowsTheSessionAndTheNetwork) {
+    timings->connectivityCheck = 15ms;
+    HomeScreen* screen = openHome();
+    HomeScreenState& s = state(screen);
+    StatusBar* bar = screen->statusBar();
+    EXPECT_EQ(bar->statusText(), QStringLiteral("Idle"));
+    EXPECT_EQ(bar->statusColor(), QColor(Qt::black));
+    EXPECT_EQ(bar->tint(), primaryColor);
+
+    startAtHome(screen);
+    EXPECT_EQ(bar->statusText(), QStringLiteral("Working..."));
+    EXPECT_EQ(bar->statusColor(), QColor(Qt::black));
+
+    screenshotAt(QTime(9, 59)); // synced a minute ago
+    run(auth().refreshStats(employee));
+    EXPECT_EQ(bar->statusText(), QStringLiteral("Working Perfectly"));
+    EXPECT_GT(bar->statusColor().green(), bar->statusColor().red());
+    EXPECT_EQ(bar->tint(), bar->statusColor());
+
+    s.setUploading(true);
+    EXPECT_EQ(bar->statusText(), QStringLiteral("Syncing..."));
+    s.setUploading(false);
+    fixedClock->advance(3 * 60 * 1000); // 4 whole minutes since the last sync
+    run(auth().refreshStats(employee));
+    EXPECT_EQ(bar->statusText(), QStringLiteral("Sync Pending..."));
+
+    EXPECT_EQ(bar->wifiIcon()->icon(), HomeIcon::Wifi);
+    fakes.probe.outcome = FakeConnectivityProbe::Outcome::Throws;
+    ASSERT_TRUE(waitUntil([&] { return bar->wifiIcon()->icon() == HomeIcon::WifiOff; }));
+    EXPECT_GT(bar->wifiIcon()->color().red(), bar->wifiIcon()->color().green());
+    EXPECT_EQ(bar->statusText(), QStringLiteral("Idle")); // the lost connection stopped the session
+}
+
+TEST_F(HomeViewTest, ThePinTogglesTheWindowsPlaceOnTop) {
+    HomeScreen* screen = openHome();
+    GlassyIconButton* pin = screen->header()->pinButton();
+    EXPECT_TRUE(pin->isActive());
+    EXPECT_EQ(pin->homeIcon(), HomeIcon::Pin);
+    QTest::mouseClick(pin, Qt::LeftButton);
+    EXPECT_FALSE(state(screen).isPinned());
+    EXPECT_FALSE(pin->isActive());
+    EXPECT_EQ(pin->homeIcon(), HomeIcon::PinOutlined);
+    EXPECT_EQ(fakes.windowManager.calls.last(), QStringLiteral("setAlwaysOnTop(false)"));
+    QTest::mouseClick(pin, Qt::LeftButton);
+    EXPECT_TRUE(pin->isActive());
+    EXPECT_EQ(fakes.windowManager.calls.last(), QStringLiteral("setAlwaysOnTop(true)"));
+}
+
+TEST_F(HomeViewTest, ASegmentTapOnlyMovesTheHighlight) {
+    HomeScreen* screen = openHome();
+    Segmented* segmented = screen->segmented();
+    QTest::mouseClick(segmented, Qt::LeftButton, {}, segmented->partRect(0).center());
+    EXPECT_EQ(state(screen).selectedSegment(), QStringLiteral("Task"));
+    EXPECT_EQ(segmented->selected(), QStringLiteral("Task"));
+    EXPECT_FALSE(state(screen).selectedActivity());
+}
+
+TEST_F(HomeViewTest, TheSettingsMenuLogsOut) {
+    HomeScreen* screen = openHome();
+    QMenu* menu = screen->userCard()->settingsMenu();
+    QStringList labels;
+    for (QAction* a : menu->actions())
+        labels << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("My Account"), QStringLiteral("-"),
+                                   QStringLiteral("System Diagnostics"), QStringLiteral("Log out")}));
+    EXPECT_FALSE(menu->actions().first()->isEnabled());
+    menu->findChild<QAction*>(QStringLiteral("logOutAction"))->trigger();
+    EXPECT_TRUE(qobject_cast<LoginScreen*>(app->navigator().currentScreen()));
+    EXPECT_FALSE(preferenceStore()->getString(mobileNumberKey));
+}
+
+TEST_F(HomeViewTest, ALongAnnouncementIsCutToThreeLines) {
+    QJsonObject company = companyDocument();
+    company.insert(QStringLiteral("systemMessage"),
+                   str(QStringLiteral("Payroll closes early this month. ").repeated(12)));
+    cloud->putDocument(QStringLiteral("company/demo"), company);
+    HomeScreen* screen = openHome();
+    ClampedLabel* text = screen->announcement()->messageLabel();
+    ASSERT_TRUE(waitUntil([&] { return text->width() > 100; }));
+    const QStringList lines = text->visibleLines();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines.last().endsWith(QChar(0x2026)));
+    EXPECT_EQ(text->height(), 3 * text->fontMetrics().lineSpacing());
+}
+
+TEST_F(HomeViewTest, TheActivityPopUpStaysSmallAndScrolls) {
+    for (int i = 0; i < 30; ++i)
+        cloud->putDocument(
+            QStringLiteral("activities/extra%1").arg(i, 2, 10, QLatin1Char('0')),
+            activityDocument(QStringLiteral("Client project number %1 with a long name").arg(i),
+                             1764014400000 + i));
+    HomeScreen* screen = openHome();
+    ActivityCombo* combo = screen->activityPicker()->combo();
+    ASSERT_GE(combo->count(), 30);
+    combo->showPopup();
+    QWidget* popup = combo->view()->window();
+    ASSERT_TRUE(waitUntil([&] { return popup->isVisible(); }));
+    EXPECT_LE(popup->width(), 300);
+    EXPECT_LE(popup->height(), 290);
+    EXPECT_TRUE(combo->view()->verticalScrollBar()->isVisible() ||
+                combo->view()->verticalScrollBar()->maximum() > 0);
+    combo->hidePopup();
+}

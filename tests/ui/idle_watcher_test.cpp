@@ -1,0 +1,398 @@
+#include "core/async.h"
+#include "core/log.h"
+#include "core/timings.h"
+#include "screens/home_screen/idle_watcher.h"
+#include "support/event_loop.h"
+#include "support/fake_platform.h"
+#include "widgets/overlay_dialog.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+using namespace testing_support;
+using namespace std::chrono_literals;
+
+namespace {
+
+class FakeIdleHost final : public IdleHost {
+public:
+    bool isMounted() const override { return mounted; }
+    bool isWorking() const override { return working; }
+    bool isPinned() const override { return pinned; }
+    bool isPipMode() const override { return pip; }
+    QVariant userIdleTime() const override { return idleTime; }
+    void rebuild() override { ++rebuilds; }
+    void exitPipMode() override {
+        ++pipExits;
+        pip = false;
+    }
+    void stopWorking() override {
+        ++stops;
+        working = false;
+        rebuild();
+    }
+    void showWorkLocationDialog() override { ++locationDialogs; }
+    QWidget* dialogContext() const override { return context; }
+
+    bool mounted = true;
+    bool working = true;
+    bool pinned = false;
+    bool pip = false;
+    QVariant idleTime = qint64(2);
+    int rebuilds = 0, pipExits = 0, stops = 0, locationDialogs = 0;
+    QWidget* context = nullptr;
+};
+
+} // namespace
+
+class IdleWatcherTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The test drives the ticks itself; the timers only have to exist.
+        timings->idleWatch = 1h;
+        timings->idleCountdownStep = 1h;
+        timings->idleWarningCloseSettle = 5ms;
+        window.resize(420, 700);
+        window.show();
+        host.context = &window;
+        watcher = std::make_unique<IdleWatcher>(host, &idleClock, &windowManager);
+    }
+
+    // One watcher second with the desktop idle for `seconds`.
+    void watch(std::optional<qint64> seconds) {
+        idleClock.idleMs = seconds ? std::optional<qint64>(*seconds * 1000) : std::nullopt;
+        run(watcher->watcherTick());
+        settle();
+    }
+    void countdown(int seconds = 1) {
+        for (int i = 0; i < seconds; ++i)
+            run(watcher->countdownTick());
+        settle();
+    }
+    // Lets spawned work (the 150-ms close wait, the idle handler) finish.
+    void settle() { spin(30ms); }
+
+    QList<OverlayDialog*> dialogs(const QString& name) const {
+        QList<OverlayDialog*> out;
+        for (OverlayDialog* d : OverlayDialog::openDialogs(const_cast<QWidget*>(&window)))
+            if (d->objectName() == name) out << d;
+        return out;
+    }
+    QList<OverlayDialog*> warnings() const { return dialogs(QStringLiteral("idleWarning")); }
+    QList<OverlayDialog*> idleDialogs() const { return dialogs(QStringLiteral("idleDialog")); }
+    QString secondsShown() const {
+        const QList<OverlayDialog*> open = warnings();
+        if (open.isEmpty()) return {};
+        return open.first()->findChild<QLabel*>(QStringLiteral("idleWarningSeconds"))->text();
+    }
+
+    ScopedTimings timings;
+    LogCapture log;
+    QWidget window;
+    FakeIdleClock idleClock;
+    FakeWindowManager windowManager;
+    FakeIdleHost host;
+    std::unique_ptr<IdleWatcher> watcher;
+};
+
+TEST_F(IdleWatcherTest, WarnsInTheLastThirtySecondsAndStopsAtTheLimit) {
+    watch(89);
+    EXPECT_FALSE(watcher->isIdleWarningShown());
+    EXPECT_TRUE(warnings().isEmpty());
+
+    watch(90);
+    EXPECT_TRUE(watcher->isIdleWarningShown());
+    EXPECT_TRUE(watcher->isCountingDown());
+    EXPECT_EQ(watcher->idleCountdown(), 30);
+    ASSERT_EQ(warnings().size(), 1);
+    EXPECT_EQ(secondsShown(), QStringLiteral("30"));
+    EXPECT_EQ(warnings().first()->findChild<QLabel*>(QStringLiteral("overlayTitle"))->text(),
+              QStringLiteral("⚠ Inactivity Warning"));
+    EXPECT_TRUE(warnings().first()->button(QStringLiteral("Continue Working")));
+    EXPECT_EQ(windowManager.calls, (QStringList{"show", "focus", "setAlwaysOnTop(true)"}));
+
+    watch(119);
+    EXPECT_EQ(warnings().size(), 1);
+    windowManager.calls.clear();
+
+    watch(120);
+    EXPECT_FALSE(watcher->isIdleWarningShown());
+    EXPECT_TRUE(warnings().isEmpty());
+    EXPECT_EQ(host.stops, 1);
+    EXPECT_FALSE(host.working);
+    ASSERT_EQ(idleDialogs().size(), 1);
+    EXPECT_EQ(idleDialogs().first()->findChild<QLabel*>(QStringLiteral("overlayTitle"))->text(),
+              QStringLiteral("Inactive Session"));
+    EXPECT_EQ(idleDialogs().first()->findChild<QLabel*>(QStringLiteral("overlayText"))->text(),
+              QStringLiteral("You were idle. Please start your session again."));
+    EXPECT_EQ(windowManager.calls,
+              (QStringList{"setAlwaysOnTop(false)", "show", "focus", "setAlwaysOnTop(true)"}));
+    EXPECT_EQ(log.count(QStringLiteral("DEBUG: Closing Warning Dialog...")), 1);
+
+    watch(500); // stopped: nothing more
+    EXPECT_EQ(host.stops, 1);
+    EXPECT_EQ(idleDialogs().size(), 1);
+}
+
+TEST_F(IdleWatcherTest, InputDeliveredToTheApplicationKeepsTheSession) {
+    const struct {
+        const char* name;
+        std::function<void()> act;
+    } inputs[] = {
+        {"key press in the window", [&] { QTest::keyClick(&window, Qt::Key_A); }},
+        {"press on the barrier",
+         [&] { QTest::mouseClick(warnings().first(), Qt::LeftButton, {}, QPoint(3, 3)); }},
+        {"Continue Working",
+         [&] {
+             QTest::mouseClick(warnings().first()->button(QStringLiteral("Continue Working")),
+                               Qt::LeftButton);
+         }},
+    };
+    for (const auto& input : inputs) {
+        SCOPED_TRACE(input.name);
+        windowManager.alwaysOnTop = false;
+        watch(100);
+        ASSERT_EQ(warnings().size(), 1);
+        ASSERT_TRUE(windowManager.alwaysOnTop);
+
+        input.act();
+        // Stopped before the close wait: a countdown second in that gap must not end the session.
+        EXPECT_FALSE(watcher->isCountingDown());
+        EXPECT_TRUE(watcher->isCancellingWarning());
+        settle();
+
+        EXPECT_FALSE(watcher->isIdleWarningShown());
+        EXPECT_FALSE(watcher->isCountingDown());
+        EXPECT_TRUE(warnings().isEmpty());
+        EXPECT_FALSE(windowManager.alwaysOnTop); // back to the pin choice
+        for (int second = 0; second < 40; ++second)
+            watch(second); // the user is back
+        EXPECT_EQ(host.stops, 0);
+        EXPECT_TRUE(idleDialogs().isEmpty());
+    }
+    // Input with no warning open is none of the watcher's business.
+    log.clear();
+    QTest::keyClick(&window, Qt::Key_B);
+    settle();
+    EXPECT_FALSE(log.contains(QStringLiteral("DEBUG: Closing Warning Dialog...")));
+}
+
+TEST_F(IdleWatcherTest, ActivityElsewhereDoesNotCloseAnOpenWarning) {
+    watch(95);
+    ASSERT_TRUE(watcher->isIdleWarningShown());
+    for (int i = 0; i < 3; ++i)
+        watch(0); // input in another program
+    EXPECT_EQ(warnings().size(), 1);
+
+    countdown();
+    EXPECT_EQ(watcher->idleCountdown(), 29);
+    EXPECT_EQ(secondsShown(), QStringLiteral("29"));
+    EXPECT_EQ(host.rebuilds, 1);
+    countdown(28);
+    EXPECT_EQ(secondsShown(), QStringLiteral("1"));
+    EXPECT_EQ(host.stops, 0);
+
+    countdown();
+    EXPECT_EQ(host.stops, 1);
+    EXPECT_TRUE(warnings().isEmpty());
+    EXPECT_EQ(idleDialogs().size(), 1);
+}
+
+TEST_F(IdleWatcherTest, TwoIdleHandlersOpenOneDialog) {
+    watch(100);
+    ASSERT_TRUE(watcher->isIdleWarningShown());
+    // The countdown's end and the watcher's limit in the same second: both start the idle handler
+    // while the first one still waits for the warning to close.
+    spawn(watcher->onUserIdle(), "first");
+    spawn(watcher->onUserIdle(), "second");
+    countdown(0);
+    watch(120);
+    EXPECT_EQ(host.stops, 1);
+    EXPECT_EQ(idleDialogs().size(), 1);
+    EXPECT_FALSE(watcher->isCancellingWarning());
+}
+
+TEST_F(IdleWatcherTest, TheCountdownEndAndTheLimitTogetherStopOnce) {
+    watch(100);
+    countdown(29);
+    idleClock.idleMs = 120000;
+    spawn(watcher->countdownTick(), "countdown");
+    spawn(watcher->watcherTick(), "watcher");
+    settle();
+    EXPECT_EQ(host.stops, 1);
+    EXPECT_EQ(idleDialogs().size(), 1);
+}
+
+TEST_F(IdleWatcherTest, LimitFromTheStoredIdleTime) {
+    const struct {
+        QVariant stored;
+        std::optional<double> seconds;
+    } cases[] = {
+        {qint64(0), 0.0},
+        {0.5, 30.0},
+        {1.5, 90.0},
+        {qint64(2), 120.0},
+        {qint64(-1), -60.0},
+        {QStringLiteral("5"), 300.0}, // numeric text counts
+        {QStringLiteral(" 2.5 "), 150.0},
+        {QStringLiteral("abc"), std::nullopt},
+        {QStringLiteral(""), std::nullopt},
+        {true, std::nullopt},
+        {QVariant(), 120.0}, // no user, or no value
+        {std::nan(""), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toString().toStdString());
+        EXPECT_EQ(IdleWatcher::idleLimitFor(c.stored), c.seconds);
+    }
+}
+
+TEST_F(IdleWatcherTest, LimitTableInAction) {
+    const struct {
+        const char* name;
+        QVariant idleTime;
+        qint64 idleSeconds;
+        bool warns;
+        bool stops;
+    } cases[] = {
+        {"0 stops on the first tick", qint64(0), 0, false, true},
+        {"0.5 warns on the first tick", 0.5, 0, true, false},
+        {"1.5 is 90 s: 59 is quiet", 1.5, 59, false, false},
+        {"1.5 is 90 s: 60 warns", 1.5, 60, true, false},
+        {"\"5\" is 300 s", QStringLiteral("5"), 270, true, false},
+        {"\"5\" is 300 s, not 120", QStringLiteral("5"), 130, false, false},
+        {"garbage is 120 s", QStringLiteral("abc"), 90, true, false},
+        {"no value is 120 s", QVariant(), 120, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host = FakeIdleHost();
+        host.context = &window;
+        host.idleTime = c.idleTime;
+        watcher = std::make_unique<IdleWatcher>(host, &idleClock, &windowManager);
+        watch(c.idleSeconds);
+        EXPECT_EQ(watcher->isIdleWarningShown(), c.warns);
+        EXPECT_EQ(host.stops, c.stops ? 1 : 0);
+        for (OverlayDialog* d : OverlayDialog::openDialogs(&window))
+            delete d;
+    }
+}
+
+TEST_F(IdleWatcherTest, AnUnusableIdleTimeIsLoggedOnce) {
+    host.idleTime = QStringLiteral("abc");
+    for (int i = 0; i < 5; ++i)
+        watch(10);
+    EXPECT_EQ(log.count(QStringLiteral("Idle limit: idleTime \"abc\"")), 1);
+    EXPECT_FALSE(log.contains(QStringLiteral("ASYNC ERROR")));
+}
+
+TEST_F(IdleWatcherTest, UnknownIdleTimeNeverCountsAsIdle) {
+    host.idleTime = qint64(0); // a limit the first known reading would reach
+    for (int i = 0; i < 3; ++i)
+        watch(std::nullopt);
+    EXPECT_FALSE(watcher->isIdleWarningShown());
+    EXPECT_EQ(host.stops, 0);
+    EXPECT_EQ(log.count(QStringLiteral("Idle time is not available")), 1);
+}
+
+TEST_F(IdleWatcherTest, StoppedOrGoneTheWatcherDoesNothing) {
+    host.working = false;
+    watch(1000);
+    EXPECT_EQ(idleClock.readCount, 0); // not even a query
+    host.working = true;
+    host.mounted = false;
+    watch(1000);
+    EXPECT_EQ(idleClock.readCount, 0);
+    EXPECT_EQ(host.stops, 0);
+}
+
+TEST_F(IdleWatcherTest, TheMiniWindowIsLeftBeforeWarning) {
+    host.pip = true;
+    watch(95);
+    EXPECT_EQ(host.pipExits, 1);
+    EXPECT_TRUE(watcher->isIdleWarningShown());
+}
+
+TEST_F(IdleWatcherTest, IdleDialogChoices) {
+    host.pinned = false;
+    host.idleTime = qint64(0);
+    watch(0);
+    ASSERT_EQ(idleDialogs().size(), 1);
+    QTest::mouseClick(idleDialogs().first()->button(QStringLiteral("Ignore")), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(idleDialogs().isEmpty());
+    EXPECT_FALSE(windowManager.alwaysOnTop);
+    EXPECT_EQ(host.locationDialogs, 0);
+
+    host.working = true;
+    watch(0);
+    ASSERT_EQ(idleDialogs().size(), 1);
+    QTest::mouseClick(idleDialogs().first()->button(QStringLiteral("Start Again")), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(idleDialogs().isEmpty());
+    EXPECT_EQ(host.locationDialogs, 1);
+    EXPECT_TRUE(windowManager.alwaysOnTop); // stays on top
+
+    // Neither a tap outside nor Escape closes it.
+    host.working = true;
+    watch(0);
+    QTest::mouseClick(idleDialogs().first(), Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::keyClick(idleDialogs().first(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(idleDialogs().size(), 1);
+}
+
+TEST_F(IdleWatcherTest, AFailedCloseIsLoggedAndReleasesTheGuard) {
+    watch(100);
+    windowManager.failingOperations = {QStringLiteral("setAlwaysOnTop")};
+    run(watcher->cancelWarning());
+    EXPECT_TRUE(log.contains(QStringLiteral("Error in _cancelWarning: setAlwaysOnTop failed")));
+    EXPECT_FALSE(watcher->isCancellingWarning());
+    EXPECT_FALSE(watcher->isIdleWarningShown());
+    EXPECT_TRUE(warnings().isEmpty());
+
+    windowManager.failingOperations.clear();
+    watch(100);
+    EXPECT_TRUE(watcher->isIdleWarningShown()); // a new warning can open and close
+    run(watcher->cancelWarning());
+    EXPECT_FALSE(watcher->isIdleWarningShown());
+}
+
+TEST_F(IdleWatcherTest, TeardownRemovesTheWarningAtOnce) {
+    watch(100);
+    QPointer<OverlayDialog> warning = warnings().first();
+    watcher.reset();
+    EXPECT_TRUE(warning.isNull());
+    QTest::keyClick(&window, Qt::Key_A); // the hook is gone with it
+    settle();
+    EXPECT_EQ(host.stops, 0);
+}
+
+TEST_F(IdleWatcherTest, RunsOnItsOwnTimers) {
+    // One second lasts 5 ms here, and nobody touches the desktop: the idle time grows with it.
+    timings->idleWatch = 5ms;
+    timings->idleCountdownStep = 5ms;
+    idleClock.idleMs = 85000;
+    QTimer desktop;
+    QObject::connect(&desktop, &QTimer::timeout, [&] { *idleClock.idleMs += 1000; });
+    desktop.start(5ms);
+    watcher->startIdleWatcher();
+    EXPECT_TRUE(watcher->isWatching());
+    ASSERT_TRUE(waitUntil([&] { return watcher->isIdleWarningShown(); }));
+    ASSERT_TRUE(waitUntil([&] { return host.stops == 1; }));
+    settle();
+    EXPECT_EQ(host.stops, 1);
+    EXPECT_EQ(idleDialogs().size(), 1);
+    EXPECT_TRUE(warnings().isEmpty());
+    EXPECT_FALSE(watcher->isCountingDown());
+
+    watcher->dispose();
+    EXPECT_FALSE(watcher->isWatching());
+}
