@@ -193,7 +193,7 @@ TEST_P(StartChecks, TheFirstFailingCheckSaysWhyAndNothingStarts) {
     EXPECT_EQ(seen[0].message, c.message);
     EXPECT_EQ(seen[0].accent, c.starts ? toastGreen : toastRed);
     EXPECT_EQ(state(screen).isWorking(), c.starts);
-    EXPECT_EQ(state(screen).screenshotTimer() != nullptr, c.starts);
+    EXPECT_EQ(state(screen).isScreenshotTimerRunning(), c.starts);
     EXPECT_EQ(fakes.windowManager.preventClose, c.starts);
     if (c.starts) {
         EXPECT_EQ(state(screen).workLocation(), c.location);
@@ -319,7 +319,7 @@ TEST_F(HomeTest, TheClockCountsTicksAndAStopResetsOnlyTheSession) {
     EXPECT_EQ(s.sessionDuration(), 0s);
     EXPECT_EQ(s.todayText(), formatHHMMSS(ticks)); // kept after the stop
     EXPECT_EQ(s.clockTimer(), nullptr);
-    EXPECT_EQ(s.screenshotTimer(), nullptr);
+    EXPECT_FALSE(s.isScreenshotTimerRunning());
     EXPECT_FALSE(fakes.windowManager.preventClose);
     spin(50ms);
     EXPECT_EQ(s.sessionText(), QStringLiteral("00:00"));
@@ -358,7 +358,7 @@ TEST_F(HomeTest, AStopWhileTheStartAwaitsItsStatisticsWins) {
     }));
     spin(30ms);
     EXPECT_EQ(s.clockTimer(), nullptr);
-    EXPECT_EQ(s.screenshotTimer(), nullptr);
+    EXPECT_FALSE(s.isScreenshotTimerRunning());
     EXPECT_FALSE(fakes.windowManager.preventClose);
     EXPECT_EQ(s.sessionText(), QStringLiteral("00:00"));
 }
@@ -400,7 +400,7 @@ TEST_F(HomeTest, LosingTheConnectionStopsTheSessionWithOneWarning) {
     EXPECT_FALSE(s.hasInternet());
     EXPECT_FALSE(s.isWorking());
     EXPECT_EQ(s.clockTimer(), nullptr);
-    EXPECT_EQ(s.screenshotTimer(), nullptr);
+    EXPECT_FALSE(s.isScreenshotTimerRunning());
     EXPECT_FALSE(fakes.windowManager.preventClose);
     OverlayDialog* d = dialog(QStringLiteral("connectionLostDialog"));
     EXPECT_EQ(dialogTitle(d), QStringLiteral("Internet Connection Lost"));
@@ -476,7 +476,7 @@ TEST_F(HomeTest, AScheduleThatNoLongerAllowsTheLocationStopsTheSession) {
 
     EXPECT_FALSE(s.isWorking());
     EXPECT_EQ(s.clockTimer(), nullptr);
-    EXPECT_EQ(s.screenshotTimer(), nullptr);
+    EXPECT_FALSE(s.isScreenshotTimerRunning());
     ASSERT_TRUE(waitUntil([&] { return dialog(QStringLiteral("scheduleUpdatedDialog")) != nullptr; }));
     OverlayDialog* d = dialog(QStringLiteral("scheduleUpdatedDialog"));
     EXPECT_EQ(dialogTitle(d), QStringLiteral("Working Schedule Updated"));

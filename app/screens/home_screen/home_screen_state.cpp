@@ -13,6 +13,8 @@
 #include "providers/company_provider.h"
 #include "providers/my_auth_provider.h"
 #include "screens/auth_screens/login_screen.h"
+#include "screens/home_screen/idle_watcher.h"
+#include "screens/home_screen/screenshot_pipeline.h"
 #include "screens/home_screen/system_status.h"
 #include "screens/home_screen/work_location_rules.h"
 #include "settings.h"
@@ -48,14 +50,86 @@ HomeServices HomeServices::fromApp(MyApp& app) {
     return s;
 }
 
+// What the screenshot pipeline reads from, and changes in, the state.
+class HomeScreenState::PipelineHost final : public ScreenshotHost {
+public:
+    explicit PipelineHost(HomeScreenState& s)
+        : m_s(s) {}
+    bool isMounted() const override { return m_s.m_mounted; }
+    bool isWorking() const override { return m_s.m_isWorking; }
+    bool isUploading() const override { return m_s.m_isUploading; }
+    void setUploading(bool uploading) override { m_s.setUploading(uploading); }
+    QString sessionText() const override { return m_s.m_sessionText; }
+    std::optional<QString> selectedActivity() const override { return m_s.m_selectedActivity; }
+    QString workLocation() const override { return m_s.m_workLocation; }
+
+private:
+    HomeScreenState& m_s;
+};
+
+// What the idle watcher reads from, and asks of, the state.
+class HomeScreenState::IdleWatcherHost final : public IdleHost {
+public:
+    explicit IdleWatcherHost(HomeScreenState& s)
+        : m_s(s) {}
+    bool isMounted() const override { return m_s.m_mounted; }
+    bool isWorking() const override { return m_s.m_isWorking; }
+    bool isPinned() const override { return m_s.m_isPinned; }
+    bool isPipMode() const override { return m_s.m_isPipMode; }
+    QVariant userIdleTime() const override {
+        const auto& user = m_s.m_services.auth ? m_s.m_services.auth->user() : std::nullopt;
+        return user ? user->idleTime : QVariant();
+    }
+    void rebuild() override { m_s.rebuild(); }
+    void exitPipMode() override { spawn(m_s.exitPipMode(), "HomeScreen.exitPipMode"); }
+    void stopWorking() override {
+        m_s.stopSession2();
+        m_s.setWorking(false);
+    }
+    void showWorkLocationDialog() override {
+        spawn(m_s.showWorkLocationDialog(), "HomeScreen._showWorkLocationDialog");
+    }
+    QWidget* dialogContext() const override { return m_s.m_context; }
+
+private:
+    HomeScreenState& m_s;
+};
+
 HomeScreenState::HomeScreenState(HomeServices services, QObject* parent)
     : QObject(parent)
     , m_services(services)
+    , m_pipelineHost(std::make_unique<PipelineHost>(*this))
+    , m_idleHost(std::make_unique<IdleWatcherHost>(*this))
+    , m_pipeline(std::make_unique<ScreenshotPipeline>(*m_pipelineHost, services.desktopScreenshot, services.auth))
+    , m_idleWatcher(std::make_unique<IdleWatcher>(*m_idleHost, services.idleClock, services.windowManager))
     , m_screenCapturer(services.desktopScreenshot)
     , m_tray(services.systemTray) {}
 
 HomeScreenState::~HomeScreenState() {
     if (m_mounted) dispose();
+    // The components go first: they call back into this state.
+    m_idleWatcher.reset();
+    m_pipeline.reset();
+}
+
+int HomeScreenState::idleCountdown() const {
+    return m_idleWatcher->idleCountdown();
+}
+
+bool HomeScreenState::isIdleWarningShown() const {
+    return m_idleWatcher->isIdleWarningShown();
+}
+
+bool HomeScreenState::isCancellingWarning() const {
+    return m_idleWatcher->isCancellingWarning();
+}
+
+bool HomeScreenState::isScreenshotTimerRunning() const {
+    return m_pipeline->isRunning();
+}
+
+bool HomeScreenState::isIdleWatcherRunning() const {
+    return m_idleWatcher->isWatching();
 }
 
 QString HomeScreenState::todayName() const {
@@ -149,10 +223,9 @@ void HomeScreenState::dispose() {
     if (!m_mounted) return;
     m_mounted = false;
     disconnect(m_windowListener);
-    spawn(cancelWarning(), "HomeScreen._cancelWarning");
-    cancelTimer(m_idleWatcherTimer);
+    m_idleWatcher->dispose(); // closes an open warning, then stops the 1-s check
     cancelTimer(m_statsTimer);
-    cancelTimer(m_screenshotTimer);
+    m_pipeline->stop();
     cancelTimer(m_clockTimer);
     cancelTimer(m_connectivityTimer);
     cancelTimer(m_reportReminderTimer);
@@ -324,12 +397,12 @@ QString HomeScreenState::getSystemStatus() const {
 
 // ---- Hooks for the parts that plug in later ------------------------------------------------------
 
-void HomeScreenState::screenshotTick() {}
-
-void HomeScreenState::startIdleWatcher() {}
+void HomeScreenState::startIdleWatcher() {
+    m_idleWatcher->startIdleWatcher();
+}
 
 QCoro::Task<> HomeScreenState::cancelWarning() {
-    co_return;
+    return m_idleWatcher->cancelWarning();
 }
 
 void HomeScreenState::startReportReminderTimer() {}

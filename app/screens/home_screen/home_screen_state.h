@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AdminProvider;
@@ -18,6 +19,8 @@ class CompanyProvider;
 class ConnectivityProbe;
 class DesktopScreenshot;
 class IdleClock;
+class IdleWatcher;
+class ScreenshotPipeline;
 class MyApp;
 class MyAuthProvider;
 class OverlayDialog;
@@ -72,9 +75,9 @@ public:
     bool isWorking() const { return m_isWorking; }
     bool isPinned() const { return m_isPinned; }
     bool hasInternet() const { return m_hasInternet; }
-    int idleCountdown() const { return m_idleCountdown; }
+    int idleCountdown() const;
     bool isPipMode() const { return m_isPipMode; }
-    bool isIdleWarningShown() const { return m_isIdleWarningShown; }
+    bool isIdleWarningShown() const;
     QString todayName() const; // the weekday of "now", so a window left open overnight follows the date
     std::chrono::microseconds sessionDuration() const { return m_sessionDuration; }
     std::chrono::microseconds todayTotal() const { return m_todayTotal; }
@@ -83,16 +86,18 @@ public:
     const std::optional<QString>& selectedActivity() const { return m_selectedActivity; }
     bool isUploading() const { return m_isUploading; }
     bool isReportDialogShown() const { return m_isReportDialogShown; }
-    bool isCancellingWarning() const { return m_isCancellingWarning; }
+    bool isCancellingWarning() const;
 
-    // The timers; null while absent.
-    QTimer* idleWatcherTimer() const { return m_idleWatcherTimer; }
+    // The timers; null while absent. The screenshot tick and the idle watcher (with the warning's
+    // countdown) belong to their components.
     QTimer* statsTimer() const { return m_statsTimer; }
-    QTimer* screenshotTimer() const { return m_screenshotTimer; }
     QTimer* clockTimer() const { return m_clockTimer; }
     QTimer* connectivityTimer() const { return m_connectivityTimer; }
     QTimer* reportReminderTimer() const { return m_reportReminderTimer; }
-    QTimer* countdownTimer() const { return m_countdownTimer; }
+    bool isScreenshotTimerRunning() const;
+    bool isIdleWatcherRunning() const;
+    ScreenshotPipeline& screenshotPipeline() const { return *m_pipeline; }
+    IdleWatcher& idleWatcher() const { return *m_idleWatcher; }
 
     // The view's actions.
     void setSelectedSegment(const QString& segment);
@@ -121,8 +126,6 @@ Q_SIGNALS:
 
 private:
     friend class HomeScreen;
-    friend class IdleWatcher;
-    friend class ScreenshotPipeline;
     friend struct HomeScreenStateTestAccess;
 
     void rebuild();
@@ -152,9 +155,8 @@ private:
 
     // Hooks for the parts that plug in later: each does nothing (or allows) until its component lands.
     void startScreenshotTimer();               // the 120-s tick of a running session
-    void screenshotTick();                     // hook: one capture, upload and record
-    void startIdleWatcher();                   // hook: the 1-s idle check
-    QCoro::Task<> cancelWarning();             // hook: closes the inactivity warning
+    void startIdleWatcher();                   // the 1-s idle check
+    QCoro::Task<> cancelWarning();             // closes the inactivity warning, if open
     void startReportReminderTimer();           // hook: the 15-s daily-report reminder
     QCoro::Task<bool> checkReportCompulsion(); // hook: allows every start for now
     QCoro::Task<> initTray();                  // hook: tray icon and menu
@@ -183,22 +185,26 @@ private:
     QMetaObject::Connection m_userListener;
     QList<QPointer<OverlayDialog>> m_dialogs;
 
+    // The components that own the screenshot tick (5) and the idle watcher (3, 12, 14, 15, 27, 28),
+    // and what they see of this state.
+    class PipelineHost;
+    class IdleWatcherHost;
+    std::unique_ptr<PipelineHost> m_pipelineHost;
+    std::unique_ptr<IdleWatcherHost> m_idleHost;
+    std::unique_ptr<ScreenshotPipeline> m_pipeline;
+    std::unique_ptr<IdleWatcher> m_idleWatcher;
+
     // The fields, in their documented order.
     int m_scrollController = 0;                               // 1: scroll offset of the weekly schedule
     DesktopScreenshot* m_screenCapturer = nullptr;            // 2
-    QTimer* m_idleWatcherTimer = nullptr;                     // 3
     QTimer* m_statsTimer = nullptr;                           // 4
-    QTimer* m_screenshotTimer = nullptr;                      // 5
     SystemTray* m_tray = nullptr;                             // 6
     QString m_selectedSegment = QStringLiteral("Activities"); // 7
     QString m_workLocation = QStringLiteral("home");          // 8
     bool m_isWorking = false;                                 // 9
     bool m_isPinned = true;                                   // 10
     bool m_hasInternet = true;                                // 11
-    int m_idleCountdown = 30;                                 // 12
     bool m_isPipMode = false;                                 // 13
-    bool m_isIdleWarningShown = false;                        // 14
-    QTimer* m_countdownTimer = nullptr;                       // 15
     // 16: todayName, read from the clock at each use (todayName()).
     std::chrono::microseconds m_sessionDuration{0};  // 17
     std::chrono::microseconds m_todayTotal{0};       // 18
@@ -210,6 +216,4 @@ private:
     QTimer* m_connectivityTimer = nullptr;           // 24
     QTimer* m_reportReminderTimer = nullptr;         // 25
     bool m_isReportDialogShown = false;              // 26
-    std::function<void()> m_countdownDialogSetState; // 27
-    bool m_isCancellingWarning = false;              // 28
 };

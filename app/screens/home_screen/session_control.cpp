@@ -1,6 +1,7 @@
 // Starting and stopping work sessions: the checks before a start, the location choice, the office
 // network check, the session clock and the window's close refusal.
 #include "screens/home_screen/home_screen_state.h"
+#include "screens/home_screen/screenshot_pipeline.h"
 
 #include "constant.h"
 #include "core/async.h"
@@ -129,9 +130,8 @@ QCoro::Task<> HomeScreenState::startSession2() {
 }
 
 void HomeScreenState::startScreenshotTimer() {
-    cancelTimer(m_screenshotTimer);
     windowCall("setPreventClose", [](WindowManager& w) { w.setPreventClose(true); });
-    m_screenshotTimer = startPeriodic(Timings::current().screenshotTick, [this] { screenshotTick(); });
+    m_pipeline->start();
 }
 
 void HomeScreenState::clockTick() {
@@ -149,7 +149,7 @@ void HomeScreenState::stopSession2() {
     m_sessionText = QStringLiteral("00:00");
     rebuild();
     windowCall("setPreventClose", [](WindowManager& w) { w.setPreventClose(false); });
-    cancelTimer(m_screenshotTimer);
+    m_pipeline->stop();
     cancelTimer(m_clockTimer);
     const QString number = storedNumberOrEmpty();
     if (!number.isEmpty()) spawn(m_services.auth->refreshStats(number), "MyAuthProvider.refreshStats");

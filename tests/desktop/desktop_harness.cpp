@@ -1,0 +1,156 @@
+#include "desktop_harness.h"
+
+#include "main.h"
+#include "screens/auth_screens/login_screen.h"
+#include "screens/auth_screens/phone_input.h"
+#include "screens/home_screen/activity_picker.h"
+#include "screens/home_screen/home_screen.h"
+#include "screens/home_screen/session_card.h"
+#include "screens/home_screen/start_stop_bar.h"
+#include "settings.h"
+#include "widgets/build_toast.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace desktop_harness {
+
+bool prepareEnvironment(const QTemporaryDir& home)
+{
+    if (!home.isValid()) return false;
+    for (const char* dir : {"config", "data", "documents", "runtime"})
+        QDir(home.path()).mkpath(QString::fromLatin1(dir));
+    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_DOCUMENTS_DIR", home.filePath(QStringLiteral("documents")).toUtf8());
+    qputenv("XDG_RUNTIME_DIR", home.filePath(QStringLiteral("runtime")).toUtf8());
+    qputenv("PELMORA_CONFIG", home.filePath(QStringLiteral("config/settings.ini")).toUtf8());
+    qputenv("PELMORA_PREFERENCES", home.filePath(QStringLiteral("config/preferences.ini")).toUtf8());
+    return true;
+}
+
+QJsonObject everyDay()
+{
+    QJsonArray days;
+    for (const char* d : {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"})
+        days.append(QJsonObject{{QStringLiteral("stringValue"), QString::fromLatin1(d)}});
+    return {{QStringLiteral("arrayValue"), QJsonObject{{QStringLiteral("values"), days}}}};
+}
+
+bool hasToast(QWidget* window, const QString& message)
+{
+    for (QWidget* t : BuildToast::openToasts(window)) {
+        auto* label = t->findChild<QLabel*>(QStringLiteral("toastMessage"));
+        if (label && label->text() == message) return true;
+    }
+    return false;
+}
+
+bool xdotool(const QStringList& arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+App::App() = default;
+
+App::~App()
+{
+    m_window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool App::start(const QString& number, QString* error)
+{
+    DevCloud::Options o;
+    o.apiKey = Settings::instance().apiKey();
+    o.otpWidgetId = Settings::instance().otpWidgetId();
+    o.otpAccessToken = Settings::instance().otpAccessToken();
+    m_cloud = std::make_unique<DevCloud>(o);
+    if (m_cloud->listen(0) == 0) {
+        *error = QStringLiteral("the dev cloud did not start");
+        return false;
+    }
+    if (!m_cloud->loadSeed(QStringLiteral(PELMORA_DEMO_SEED), error)) return false;
+    // Home must be allowed today, whatever day the test runs.
+    const QString userPath = QStringLiteral("users/") + number;
+    std::optional<QJsonObject> user = m_cloud->documentFields(userPath);
+    if (!user) {
+        *error = QStringLiteral("no demo user ") + number;
+        return false;
+    }
+    user->insert(QStringLiteral("workType"), QJsonObject{{QStringLiteral("stringValue"), QStringLiteral("Hybrid")}});
+    user->insert(QStringLiteral("hybridWfhDays"), everyDay());
+    m_cloud->putDocument(userPath, *user);
+
+    Settings::instance().set(QStringLiteral("documentRestBase"), m_cloud->documentRestBase());
+    Settings::instance().set(QStringLiteral("uploadEndpoint"), m_cloud->uploadEndpoint());
+    Settings::instance().set(QStringLiteral("otpVendorHost"), m_cloud->baseUrl());
+
+    // As the host does it.
+    m_window = std::make_unique<HostWindow>();
+    m_services = createPlatformServices(m_window.get());
+    HostPlugins plugins = m_services.plugins();
+    plugins.documentDatabase = &m_database;
+    plugins.cloudAppCore = &m_cloudCore;
+    if (appMain(plugins, m_window.get(), {}) != 0) {
+        *error = QStringLiteral("the application did not start");
+        return false;
+    }
+    QTimer::singleShot(0, m_window.get(), [this] {
+        if (!m_window->isVisible()) m_window->show();
+    });
+    if (!QTest::qWaitForWindowExposed(m_window.get(), 10000)) {
+        *error = QStringLiteral("the window was not shown");
+        return false;
+    }
+    return true;
+}
+
+HomeScreen* App::signIn(const QString& number)
+{
+    if (!QTest::qWaitFor([] { return currentScreen<LoginScreen>() != nullptr; }, 10000)) return nullptr;
+    LoginScreen* login = currentScreen<LoginScreen>();
+    QLineEdit* field = login->phoneInput()->numberField();
+    field->setFocus();
+    QTest::keyClicks(field, number);
+    QTest::mouseClick(login->sendButton(), Qt::LeftButton);
+    if (!QTest::qWaitFor([] { return currentScreen<HomeScreen>() != nullptr; }, 10000)) return nullptr;
+    HomeScreen* home = currentScreen<HomeScreen>();
+    if (!QTest::qWaitFor([home] { return home->activityPicker()->combo()->count() > 0; }, 10000)) return nullptr;
+    return home;
+}
+
+bool App::startSessionAtHome(HomeScreen* home)
+{
+    // Real input first: the desktop's idle time may be old, and an idle desktop stops the session.
+    static int nudge = 0;
+    xdotool({QStringLiteral("mousemove"), QString::number(2 + (++nudge % 2)), QStringLiteral("2")});
+    ActivityCombo* combo = home->activityPicker()->combo();
+    if (!home->state().selectedActivity()) {
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Down);
+    }
+    StartStopBar* bar = home->sessionCard()->startStopBar();
+    QTest::mouseClick(bar, Qt::LeftButton);
+    QPushButton* homeChoice = nullptr;
+    if (!QTest::qWaitFor(
+            [&] { return (homeChoice = m_window->findChild<QPushButton*>(QStringLiteral("homeChoice"))) != nullptr; },
+            5000))
+        return false;
+    QTest::mouseClick(homeChoice, Qt::LeftButton);
+    return QTest::qWaitFor([&] { return home->state().isWorking() && bar->text() == QStringLiteral("STOP WORKING"); },
+                           5000);
+}
+
+} // namespace desktop_harness

@@ -1,0 +1,68 @@
+#pragma once
+
+// The real program in-process on an X display: the host's window, the real platform services, the
+// application entry, and an in-process dev cloud with the demo data. Drivers use it to act on the
+// real widgets and check what reached the cloud.
+
+#include "host_window.h"
+
+#include "devcloud/dev_cloud.h"
+#include "navigator.h"
+#include "platform/cloud/cloud_app_core.h"
+#include "platform/cloud/firestore_kit.h"
+#include "platform/platform_services.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class HomeScreen;
+
+namespace desktop_harness {
+
+// Points HOME, the XDG folders and the settings and preference files at a private folder.
+// Call before QApplication exists; the folder lives as long as `home`.
+bool prepareEnvironment(const QTemporaryDir& home);
+
+// A typed array of the seven day names (every day allowed).
+QJsonObject everyDay();
+
+template <typename T> T* currentScreen()
+{
+    Navigator* navigator = navigatorKey();
+    return navigator ? qobject_cast<T*>(navigator->currentScreen()) : nullptr;
+}
+
+bool hasToast(QWidget* window, const QString& message);
+
+// Real X input (XTEST), which also resets the desktop's idle time.
+bool xdotool(const QStringList& arguments);
+
+class App {
+public:
+    App();
+    ~App();
+
+    // Starts the dev cloud with the demo data, lets `number` work from home every day, then starts
+    // the program as the host does. False (with a message) when something did not come up.
+    bool start(const QString& number, QString* error);
+
+    DevCloud& cloud() { return *m_cloud; }
+    HostWindow& window() { return *m_window; }
+
+    // Signs in `number` (on the bypass list) and waits for the main screen with its activities.
+    HomeScreen* signIn(const QString& number);
+    // Picks the first activity and starts a session at home; true when the session runs.
+    bool startSessionAtHome(HomeScreen* home);
+
+private:
+    std::unique_ptr<DevCloud> m_cloud;
+    FirestoreKit m_database;
+    CloudAppCore m_cloudCore{&m_database};
+    PlatformServices m_services;
+    std::unique_ptr<HostWindow> m_window;
+};
+
+} // namespace desktop_harness
