@@ -4,8 +4,7 @@
 #include <QWidget>
 
 extern "C" Q_DECL_EXPORT int pelmoraAppMain(const HostPlugins* plugins, QWidget* window,
-                                            const std::vector<std::string>* arguments)
-{
+                                            const std::vector<std::string>* arguments) {
     if (!plugins || !window || plugins->apiVersion != kHostPluginsApiVersion) return 1;
     return appMain(*plugins, window, arguments ? *arguments : std::vector<std::string>{});
 }

@@ -21,17 +21,16 @@ namespace {
 
 QPointer<MyApp> rootInstance;
 
-FirestoreKit& database(const HostPlugins& plugins)
-{
+FirestoreKit& database(const HostPlugins& plugins) {
     if (!plugins.cloudAppCore) throw CloudInitError("[core/no-app] no cloud client");
     return plugins.cloudAppCore->firestore();
 }
 
 // Size, centre, background, taskbar, title; then show and focus. Runs beside the first screen.
-QCoro::Task<> prepareWindow(WindowManager* windowManager)
-{
+QCoro::Task<> prepareWindow(WindowManager* windowManager) {
     try {
-        windowManager->prepareToShow({QSize(420, 700), true, QColor(Qt::white), false, QStringLiteral("Pelmora")});
+        windowManager->prepareToShow(
+            {QSize(420, 700), true, QColor(Qt::white), false, QStringLiteral("Pelmora")});
         windowManager->show();
         windowManager->focus();
     } catch (const std::exception& e) {
@@ -42,12 +41,12 @@ QCoro::Task<> prepareWindow(WindowManager* windowManager)
 
 } // namespace
 
-void installErrorHooks()
-{
+void installErrorHooks() {
     setEventErrorHandler([](const char* type, const char* what) {
         // The standard dump first, then the application's own line.
         logLine(QStringLiteral("══╡ EXCEPTION CAUGHT BY EVENT HANDLING ╞══"));
-        logLine(QStringLiteral("The following %1 was thrown: %2").arg(QString::fromUtf8(type), QString::fromUtf8(what)));
+        logLine(QStringLiteral("The following %1 was thrown: %2")
+                    .arg(QString::fromUtf8(type), QString::fromUtf8(what)));
         logLine(QStringLiteral("❌ VIREX ERROR: ") + QString::fromUtf8(what));
     });
 }
@@ -55,8 +54,7 @@ void installErrorHooks()
 MyApp::MyApp(const HostPlugins& plugins, QWidget* parent, bool firstScreen)
     : QWidget(parent)
     , m_plugins(plugins)
-    , m_navigator(new Navigator(this))
-{
+    , m_navigator(new Navigator(this)) {
     rootInstance = this;
     setWindowTitle(QStringLiteral("Pelmora"));
     auto* layout = new QVBoxLayout(this);
@@ -67,28 +65,26 @@ MyApp::MyApp(const HostPlugins& plugins, QWidget* parent, bool firstScreen)
 
 MyApp::~MyApp() = default;
 
-MyApp* MyApp::instance() { return rootInstance.data(); }
+MyApp* MyApp::instance() {
+    return rootInstance.data();
+}
 
-MyAuthProvider& MyApp::myAuthProvider()
-{
+MyAuthProvider& MyApp::myAuthProvider() {
     if (!m_myAuth) m_myAuth = new MyAuthProvider(database(m_plugins), this);
     return *m_myAuth;
 }
 
-AdminProvider& MyApp::adminProvider()
-{
+AdminProvider& MyApp::adminProvider() {
     if (!m_admin) m_admin = new AdminProvider(database(m_plugins), this);
     return *m_admin;
 }
 
-CompanyProvider& MyApp::companyProvider()
-{
+CompanyProvider& MyApp::companyProvider() {
     if (!m_company) m_company = new CompanyProvider(database(m_plugins), this);
     return *m_company;
 }
 
-int appMain(const HostPlugins& plugins, QWidget* window, const std::vector<std::string>& /*arguments*/)
-{
+int appMain(const HostPlugins& plugins, QWidget* window, const std::vector<std::string>& /*arguments*/) {
     installErrorHooks();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 

@@ -6,22 +6,21 @@ namespace {
 QPointer<Navigator> rootNavigator;
 }
 
-Navigator* navigatorKey() { return rootNavigator.data(); }
+Navigator* navigatorKey() {
+    return rootNavigator.data();
+}
 
 Navigator::Navigator(QWidget* parent)
-    : QStackedWidget(parent)
-{
+    : QStackedWidget(parent) {
     if (!rootNavigator) rootNavigator = this;
 }
 
-Navigator::~Navigator()
-{
+Navigator::~Navigator() {
     for (int i = count() - 1; i >= 0; --i)
         if (auto* s = qobject_cast<Screen*>(widget(i))) s->unmount();
 }
 
-void Navigator::replaceAll(Screen* screen)
-{
+void Navigator::replaceAll(Screen* screen) {
     QList<Screen*> old;
     for (int i = 0; i < count(); ++i)
         if (auto* s = qobject_cast<Screen*>(widget(i))) old << s;
@@ -36,4 +35,6 @@ void Navigator::replaceAll(Screen* screen)
     Q_EMIT screenChanged(screen);
 }
 
-Screen* Navigator::currentScreen() const { return qobject_cast<Screen*>(currentWidget()); }
+Screen* Navigator::currentScreen() const {
+    return qobject_cast<Screen*>(currentWidget());
+}

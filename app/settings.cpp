@@ -5,8 +5,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-const std::vector<Settings::Entry>& Settings::table()
-{
+const std::vector<Settings::Entry>& Settings::table() {
     // Defaults point at the dev cloud (scripts/run starts it on 127.0.0.1:8790).
     static const std::vector<Entry> entries = {
         {"apiKey", "PelmoraDevCloudLocalApiKey0000000000000",
@@ -19,14 +18,18 @@ const std::vector<Settings::Entry>& Settings::table()
         {"measurementId", "G-PELMORADEV", "The analytics measurement identifier"},
         {"documentRestBase", "http://127.0.0.1:8790/v1/projects/pelmora-dev/databases/(default)/documents/",
          "Root of the document database REST API; ends in documents/"},
-        {"uploadEndpoint", "http://127.0.0.1:8790/uploads/upload.php", "Screenshot upload endpoint (multipart POST)"},
+        {"uploadEndpoint", "http://127.0.0.1:8790/uploads/upload.php",
+         "Screenshot upload endpoint (multipart POST)"},
         {"userAgentPrefix", "Pelmora", "Product token before /1.0 in the upload User-Agent"},
-        {"imageUrlRewriteFrom", "", "Text replaced in the URL the upload endpoint answers (empty: no rewrite)"},
+        {"imageUrlRewriteFrom", "",
+         "Text replaced in the URL the upload endpoint answers (empty: no rewrite)"},
         {"imageUrlRewriteTo", "", "Replacement for imageUrlRewriteFrom"},
-        {"otpVendorHost", "http://127.0.0.1:8790", "Base URL (scheme and host) of the SMS one-time-password service"},
+        {"otpVendorHost", "http://127.0.0.1:8790",
+         "Base URL (scheme and host) of the SMS one-time-password service"},
         {"otpWidgetId", "3a5e0c7f9b2d4e6f8a1c3b5d", "Widget identifier of the one-time-password service"},
         {"otpAccessToken", "PelmoraDevOtpToken0000001", "Access token of the one-time-password widget"},
-        {"connectivityProbeHost", "localhost", "Host name whose DNS lookup tells whether the machine is online"},
+        {"connectivityProbeHost", "localhost",
+         "Host name whose DNS lookup tells whether the machine is online"},
         {"fallbackCompanyEmail", "demo@pelmora.test", "Company e-mail of a user document that has none"},
         {"appVersion", "1.0.8", "This build's version, compared with the configuration's latest version"},
         {"kitDeadlineMs", "60000", "Deadline of one document-kit request, in milliseconds"},
@@ -34,8 +37,7 @@ const std::vector<Settings::Entry>& Settings::table()
     return entries;
 }
 
-Settings& Settings::instance()
-{
+Settings& Settings::instance() {
     static Settings* settings = [] {
         auto* s = new Settings;
         s->load();
@@ -44,10 +46,11 @@ Settings& Settings::instance()
     return *settings;
 }
 
-void Settings::reload() { instance().load(); }
+void Settings::reload() {
+    instance().load();
+}
 
-QString Settings::environmentName(const QString& key)
-{
+QString Settings::environmentName(const QString& key) {
     QString name = QStringLiteral("PELMORA_");
     for (const QChar c : key) {
         if (c.isUpper()) name += QLatin1Char('_');
@@ -56,16 +59,14 @@ QString Settings::environmentName(const QString& key)
     return name;
 }
 
-QString Settings::filePath()
-{
+QString Settings::filePath() {
     const QString named = qEnvironmentVariable("PELMORA_CONFIG");
     if (!named.isEmpty()) return named;
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/pelmora/settings.ini");
 }
 
-void Settings::load()
-{
+void Settings::load() {
     m_values.clear();
     QSettings file(filePath(), QSettings::IniFormat);
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -84,16 +85,16 @@ void Settings::load()
     }
 }
 
-QString Settings::value(const QString& key) const
-{
+QString Settings::value(const QString& key) const {
     Q_ASSERT_X(m_values.contains(key), "Settings::value", "unknown setting");
     return m_values.value(key);
 }
 
-void Settings::set(const QString& key, const QString& value) { m_values.insert(key, value); }
+void Settings::set(const QString& key, const QString& value) {
+    m_values.insert(key, value);
+}
 
-int Settings::kitDeadlineMs() const
-{
+int Settings::kitDeadlineMs() const {
     bool ok = false;
     const int ms = value(QStringLiteral("kitDeadlineMs")).toInt(&ok);
     return ok && ms > 0 ? ms : 60000;
@@ -101,9 +102,10 @@ int Settings::kitDeadlineMs() const
 
 ScopedSetting::ScopedSetting(const QString& key, const QString& value)
     : m_key(key)
-    , m_previous(Settings::instance().value(key))
-{
+    , m_previous(Settings::instance().value(key)) {
     Settings::instance().set(key, value);
 }
 
-ScopedSetting::~ScopedSetting() { Settings::instance().set(m_key, m_previous); }
+ScopedSetting::~ScopedSetting() {
+    Settings::instance().set(m_key, m_previous);
+}

@@ -5,8 +5,7 @@
 #include <exception>
 #include <typeinfo>
 
-bool HostApplication::notify(QObject* receiver, QEvent* event)
-{
+bool HostApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {

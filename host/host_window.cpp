@@ -12,8 +12,7 @@
 #include <windows.h>
 #endif
 
-HostWindow::HostWindow()
-{
+HostWindow::HostWindow() {
     setWindowTitle(QStringLiteral("Pelmora"));
     QScreen* screen = QGuiApplication::screenAt(QPoint(10, 10));
     if (!screen) screen = QGuiApplication::primaryScreen();
@@ -25,15 +24,13 @@ HostWindow::HostWindow()
     applySystemTheme(this);
 }
 
-void HostWindow::closeEvent(QCloseEvent* event)
-{
+void HostWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     QCoreApplication::quit();
 }
 
 #ifdef Q_OS_WIN
-bool HostWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)
-{
+bool HostWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
     const MSG* msg = static_cast<const MSG*>(message);
     if (msg->message == 0x0320 /* WM_DWMCOLORIZATIONCOLORCHANGED */) applySystemTheme(this);
     return QWidget::nativeEvent(eventType, message, result);

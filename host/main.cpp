@@ -2,11 +2,11 @@
 #include "host_application.h"
 #include "host_window.h"
 
+#include "platform/cloud/cloud_app_core.h"
+#include "platform/cloud/firestore_kit.h"
 #include "platform/command_line.h"
 #include "platform/host_plugins.h"
 #include "platform/platform_services.h"
-#include "platform/cloud/cloud_app_core.h"
-#include "platform/cloud/firestore_kit.h"
 
 #include <QLibrary>
 #include <QTimer>
@@ -14,9 +14,9 @@
 #include <cstdio>
 
 #ifdef Q_OS_WIN
-#include <windows.h>
-#include <objbase.h>
 #include <io.h>
+#include <objbase.h>
+#include <windows.h>
 #endif
 
 using AppEntry = int (*)(const HostPlugins*, QWidget*, const std::vector<std::string>*);
@@ -25,8 +25,7 @@ namespace {
 
 #ifdef Q_OS_WIN
 // Output goes to the console of whoever started us; under a debugger without one, to a new console.
-void attachConsole()
-{
+void attachConsole() {
     if (AttachConsole(ATTACH_PARENT_PROCESS) || !IsDebuggerPresent()) return;
     if (!AllocConsole()) return;
     FILE* unused = nullptr;
@@ -35,8 +34,7 @@ void attachConsole()
 }
 #endif
 
-int run(int argc, char** argv)
-{
+int run(int argc, char** argv) {
     // Copied first: QApplication removes its own options from argv.
 #ifdef Q_OS_WIN
     const std::vector<std::string> arguments = windowsCommandLineArguments();
@@ -84,8 +82,7 @@ int run(int argc, char** argv)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
 #ifdef Q_OS_WIN
     attachConsole();
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);

@@ -3,17 +3,17 @@
 #include <cstdio>
 
 namespace {
-EventErrorHandler& handler()
-{
+EventErrorHandler& handler() {
     static EventErrorHandler h;
     return h;
 }
 } // namespace
 
-void setEventErrorHandler(EventErrorHandler h) { handler() = std::move(h); }
+void setEventErrorHandler(EventErrorHandler h) {
+    handler() = std::move(h);
+}
 
-void reportEventError(const char* exceptionType, const char* what)
-{
+void reportEventError(const char* exceptionType, const char* what) {
     if (handler()) {
         handler()(exceptionType, what);
         return;

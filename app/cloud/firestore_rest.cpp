@@ -12,15 +12,13 @@ namespace FirestoreRest {
 namespace {
 constexpr int maxListingPages = 50;
 
-HttpResponse requireReply(HttpResponse r)
-{
+HttpResponse requireReply(HttpResponse r) {
     if (!r.hasStatus) throw RestError(r.error.toStdString());
     return r;
 }
 } // namespace
 
-QUrl url(const QStringList& path, const QString& suffix, bool withKey)
-{
+QUrl url(const QStringList& path, const QString& suffix, bool withKey) {
     QString base = Settings::instance().documentRestBase();
     const QString encoded = encodeDocumentPath(path);
     if (encoded.isEmpty()) base.chop(1); // root operations attach to ".../documents"
@@ -29,16 +27,14 @@ QUrl url(const QStringList& path, const QString& suffix, bool withKey)
     return u;
 }
 
-QCoro::Task<HttpResponse> getDocument(QStringList path, milliseconds deadline)
-{
+QCoro::Task<HttpResponse> getDocument(QStringList path, milliseconds deadline) {
     HttpRequest request;
     request.url = url(path);
     request.deadline = deadline;
     co_return requireReply(co_await HttpClient::send(std::move(request)));
 }
 
-QCoro::Task<Listing> listCollection(QString collection, milliseconds deadline)
-{
+QCoro::Task<Listing> listCollection(QString collection, milliseconds deadline) {
     Listing listing;
     QString pageToken;
     for (int page = 0; page < maxListingPages; ++page) {
@@ -48,7 +44,11 @@ QCoro::Task<Listing> listCollection(QString collection, milliseconds deadline)
         request.deadline = deadline;
         const HttpResponse r = requireReply(co_await HttpClient::send(std::move(request)));
         if (r.status != 200) {
-            if (page > 0) throw RestError(QStringLiteral("listing page %1 failed: HTTP %2").arg(page + 1).arg(r.status).toStdString());
+            if (page > 0)
+                throw RestError(QStringLiteral("listing page %1 failed: HTTP %2")
+                                    .arg(page + 1)
+                                    .arg(r.status)
+                                    .toStdString());
             listing.status = r.status;
             listing.body = r.body;
             co_return listing;
@@ -69,8 +69,7 @@ QCoro::Task<Listing> listCollection(QString collection, milliseconds deadline)
     throw RestError("listing has more than 50 pages");
 }
 
-QCoro::Task<HttpResponse> runQuery(QStringList parent, QByteArray body, milliseconds deadline)
-{
+QCoro::Task<HttpResponse> runQuery(QStringList parent, QByteArray body, milliseconds deadline) {
     HttpRequest request;
     request.method = "POST";
     request.url = url(parent, QStringLiteral(":runQuery"));
@@ -81,8 +80,7 @@ QCoro::Task<HttpResponse> runQuery(QStringList parent, QByteArray body, millisec
 }
 
 QCoro::Task<HttpResponse> createDocument(QStringList collectionPath, QString documentId, QByteArray body,
-                                         milliseconds deadline)
-{
+                                         milliseconds deadline) {
     HttpRequest request;
     request.method = "POST";
     QUrl u = url(collectionPath, {}, false);

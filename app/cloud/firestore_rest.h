@@ -27,7 +27,7 @@ QCoro::Task<HttpResponse> getDocument(QStringList path, milliseconds deadline);
 
 struct Listing {
     int status = 0;
-    QByteArray body;         // of the failing page when status is not 200
+    QByteArray body;           // of the failing page when status is not 200
     bool hasDocuments = false; // some page carried a `documents` member
     QJsonArray documents;
 };

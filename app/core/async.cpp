@@ -5,8 +5,7 @@
 #include <exception>
 
 namespace {
-QCoro::Task<> guarded(QCoro::Task<> task, const char* name)
-{
+QCoro::Task<> guarded(QCoro::Task<> task, const char* name) {
     try {
         co_await std::move(task);
     } catch (const std::exception& e) {
@@ -17,15 +16,13 @@ QCoro::Task<> guarded(QCoro::Task<> task, const char* name)
 }
 } // namespace
 
-void reportAsyncError(const QString& error, const char* where)
-{
+void reportAsyncError(const QString& error, const char* where) {
     logLine(QStringLiteral("❌ ASYNC ERROR: ") + error);
     // C++ has no portable stack trace; name the operation instead.
     logLine(QStringLiteral("    at ") + QString::fromUtf8(where));
 }
 
-void spawn(QCoro::Task<> task, const char* name)
-{
+void spawn(QCoro::Task<> task, const char* name) {
     // The wrapper starts eagerly and detaches when its Task object goes away.
     guarded(std::move(task), name);
 }

@@ -6,8 +6,7 @@ namespace {
 LogCapture* activeCapture = nullptr;
 }
 
-void logLine(const QString& line)
-{
+void logLine(const QString& line) {
     const QByteArray utf8 = line.toUtf8();
     std::fwrite(utf8.constData(), 1, static_cast<size_t>(utf8.size()), stderr);
     std::fputc('\n', stderr);
@@ -16,17 +15,19 @@ void logLine(const QString& line)
 }
 
 LogCapture::LogCapture()
-    : m_previous(activeCapture)
-{
+    : m_previous(activeCapture) {
     activeCapture = this;
 }
 
-LogCapture::~LogCapture() { activeCapture = m_previous; }
+LogCapture::~LogCapture() {
+    activeCapture = m_previous;
+}
 
-bool LogCapture::contains(const QString& fragment) const { return count(fragment) > 0; }
+bool LogCapture::contains(const QString& fragment) const {
+    return count(fragment) > 0;
+}
 
-int LogCapture::count(const QString& fragment) const
-{
+int LogCapture::count(const QString& fragment) const {
     int n = 0;
     for (const QString& l : m_lines)
         if (l.contains(fragment)) ++n;

@@ -1,9 +1,10 @@
 #include "core/timings.h"
 
-Timings& Timings::current()
-{
+Timings& Timings::current() {
     static Timings t;
     return t;
 }
 
-void Timings::reset() { current() = Timings{}; }
+void Timings::reset() {
+    current() = Timings{};
+}

@@ -9,13 +9,11 @@
 #include <QJsonObject>
 #include <QPointer>
 
-AdminProvider::AdminProvider(FirestoreKit& /*database: taken like the other stores, not used*/, QObject* parent)
-    : QObject(parent)
-{
-}
+AdminProvider::AdminProvider(FirestoreKit& /*database: taken like the other stores, not used*/,
+                             QObject* parent)
+    : QObject(parent) {}
 
-QCoro::Task<> AdminProvider::mGetAdmin()
-{
+QCoro::Task<> AdminProvider::mGetAdmin() {
     const QPointer<AdminProvider> self(this); // the store may go away while a request is out
     logLine(QStringLiteral("mGetAdmin: Fetching admin config..."));
     try {

@@ -11,12 +11,13 @@
 
 namespace {
 
-QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
+QString errorText(const std::exception& e) {
+    return QString::fromUtf8(e.what());
+}
 
 // The decoded fields of a listed document whose companyMail is exactly `email`; a document
 // without a fields object is skipped. Decoding failures throw (they fail the whole fetch).
-std::optional<QVariantMap> fieldsOfCompany(const QJsonValue& document, const QString& email)
-{
+std::optional<QVariantMap> fieldsOfCompany(const QJsonValue& document, const QString& email) {
     const QJsonValue fields = document.toObject().value(QStringLiteral("fields"));
     if (!fields.isObject()) return std::nullopt;
     QVariantMap decoded = decodeRestFields(fields.toObject(), MapValues::Keep);
@@ -29,12 +30,9 @@ std::optional<QVariantMap> fieldsOfCompany(const QJsonValue& document, const QSt
 
 CompanyProvider::CompanyProvider(FirestoreKit& database, QObject* parent)
     : QObject(parent)
-    , m_database(database)
-{
-}
+    , m_database(database) {}
 
-QCoro::Task<> CompanyProvider::mGetCompanyByEmail(QString email)
-{
+QCoro::Task<> CompanyProvider::mGetCompanyByEmail(QString email) {
     // An empty e-mail would match the first company without companyMail: never look it up.
     if (email.isEmpty()) co_return;
     const QPointer<CompanyProvider> self(this); // the store may go away while a request is out
@@ -57,11 +55,11 @@ QCoro::Task<> CompanyProvider::mGetCompanyByEmail(QString email)
     } catch (const std::exception& e) {
         logLine(QStringLiteral("mGetCompanyByEmail: REST Fallback Error: ") + errorText(e));
     }
-    logLine(QStringLiteral("mGetCompanyByEmail: REST failed or not found, skipping native call to avoid crash."));
+    logLine(
+        QStringLiteral("mGetCompanyByEmail: REST failed or not found, skipping native call to avoid crash."));
 }
 
-QCoro::Task<> CompanyProvider::mGetActivitiesByCompanyMail(QString email)
-{
+QCoro::Task<> CompanyProvider::mGetActivitiesByCompanyMail(QString email) {
     if (email.isEmpty()) co_return;
     const QPointer<CompanyProvider> self(this);
     logLine(QStringLiteral("mGetActivities: Fetching activities for ") + email + QStringLiteral("..."));
@@ -72,7 +70,8 @@ QCoro::Task<> CompanyProvider::mGetActivitiesByCompanyMail(QString email)
         if (listing.status != 200 || !listing.hasDocuments) co_return;
         QList<ActivityModel> activities;
         for (const QJsonValue& document : listing.documents)
-            if (const auto fields = fieldsOfCompany(document, email)) activities.append(ActivityModel::fromJson(*fields));
+            if (const auto fields = fieldsOfCompany(document, email))
+                activities.append(ActivityModel::fromJson(*fields));
         m_activityList = std::move(activities);
         logLine(QStringLiteral("mGetActivities: Loaded %1 via REST").arg(m_activityList.size()));
         Q_EMIT changed();
@@ -81,14 +80,14 @@ QCoro::Task<> CompanyProvider::mGetActivitiesByCompanyMail(QString email)
     }
 }
 
-QCoro::Task<> CompanyProvider::mGetHolidays()
-{
+QCoro::Task<> CompanyProvider::mGetHolidays() {
     const QString email = m_organization ? m_organization->companyMail : QString();
     if (email.isEmpty()) co_return;
     const QPointer<CompanyProvider> self(this);
     try {
         const QStringList collection(QStringLiteral("holidays"));
-        const QList<KitFilter> filters{KitFilter{QStringLiteral("companyMail"), QStringLiteral("EQUAL"), email}};
+        const QList<KitFilter> filters{
+            KitFilter{QStringLiteral("companyMail"), QStringLiteral("EQUAL"), email}};
         const QList<KitDocument> documents = co_await m_database.query(collection, filters);
         if (!self) co_return;
         QList<HolidaysModel> holidays;

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-CreditedWork countCreditedWork(QList<qint64> timestampsMs)
-{
+CreditedWork countCreditedWork(QList<qint64> timestampsMs) {
     std::sort(timestampsMs.begin(), timestampsMs.end());
     CreditedWork work;
     for (const qint64 t : timestampsMs) {

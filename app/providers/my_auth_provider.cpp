@@ -13,30 +13,35 @@
 #include "providers/screenshot_times.h"
 
 #include <QJsonDocument>
-#include <QPointer>
 #include <QJsonObject>
+#include <QPointer>
 
 namespace {
 
-QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
+QString errorText(const std::exception& e) {
+    return QString::fromUtf8(e.what());
+}
 
-QStringList userPath(const QString& mobileNumber) { return {QStringLiteral("users"), mobileNumber}; }
+QStringList userPath(const QString& mobileNumber) {
+    return {QStringLiteral("users"), mobileNumber};
+}
 
-QByteArray todayScreenshotsQuery(qint64 midnightMs)
-{
+QByteArray todayScreenshotsQuery(qint64 midnightMs) {
     const auto field = [] { return OrderedJson::object({{QStringLiteral("fieldPath"), "timestamp"}}); };
     const OrderedJson query = OrderedJson::object(
-        {{QStringLiteral("from"), OrderedJson::array({OrderedJson::object({{QStringLiteral("collectionId"), "screenshots"}})})},
+        {{QStringLiteral("from"),
+          OrderedJson::array({OrderedJson::object({{QStringLiteral("collectionId"), "screenshots"}})})},
          {QStringLiteral("where"),
-          OrderedJson::object({{QStringLiteral("fieldFilter"),
-                                OrderedJson::object({{QStringLiteral("field"), field()},
-                                                     {QStringLiteral("op"), "GREATER_THAN_OR_EQUAL"},
-                                                     {QStringLiteral("value"),
-                                                      OrderedJson::object({{QStringLiteral("stringValue"),
-                                                                            QString::number(midnightMs)}})}})}})},
+          OrderedJson::object(
+              {{QStringLiteral("fieldFilter"),
+                OrderedJson::object(
+                    {{QStringLiteral("field"), field()},
+                     {QStringLiteral("op"), "GREATER_THAN_OR_EQUAL"},
+                     {QStringLiteral("value"), OrderedJson::object({{QStringLiteral("stringValue"),
+                                                                     QString::number(midnightMs)}})}})}})},
          {QStringLiteral("orderBy"),
-          OrderedJson::array({OrderedJson::object({{QStringLiteral("field"), field()},
-                                                   {QStringLiteral("direction"), "DESCENDING"}})})},
+          OrderedJson::array({OrderedJson::object(
+              {{QStringLiteral("field"), field()}, {QStringLiteral("direction"), "DESCENDING"}})})},
          {QStringLiteral("limit"), 500}});
     return OrderedJson::object({{QStringLiteral("structuredQuery"), query}}).toJson();
 }
@@ -45,13 +50,11 @@ QByteArray todayScreenshotsQuery(qint64 midnightMs)
 
 MyAuthProvider::MyAuthProvider(FirestoreKit& database, QObject* parent)
     : QObject(parent)
-    , m_database(database)
-{
+    , m_database(database) {
     connect(&m_poll, &QTimer::timeout, this, [this] { spawn(mGetUser(m_polledNumber), "listenToUser"); });
 }
 
-QCoro::Task<> MyAuthProvider::mGetUser(QString mobileNumber)
-{
+QCoro::Task<> MyAuthProvider::mGetUser(QString mobileNumber) {
     const QPointer<MyAuthProvider> self(this); // the store may go away while a request is out
     try {
         const QStringList path = userPath(mobileNumber);
@@ -93,26 +96,28 @@ QCoro::Task<> MyAuthProvider::mGetUser(QString mobileNumber)
     Q_EMIT changed();
 }
 
-void MyAuthProvider::listenToUser(const QString& mobileNumber)
-{
+void MyAuthProvider::listenToUser(const QString& mobileNumber) {
     logLine(QStringLiteral("listenToUser: Polling enabled for Windows..."));
     m_polledNumber = mobileNumber;
     m_poll.start(Timings::current().userPoll);
 }
 
-void MyAuthProvider::stopListening() { m_poll.stop(); }
+void MyAuthProvider::stopListening() {
+    m_poll.stop();
+}
 
-QCoro::Task<> MyAuthProvider::refreshStats(QString mobileNumber)
-{
+QCoro::Task<> MyAuthProvider::refreshStats(QString mobileNumber) {
     const QPointer<MyAuthProvider> self(this);
     try {
         const qint64 midnight = Clock::now().date().startOfDay().toMSecsSinceEpoch();
         const QStringList parent = userPath(mobileNumber);
-        const HttpResponse r =
-            co_await FirestoreRest::runQuery(parent, todayScreenshotsQuery(midnight), Timings::current().statsQuery);
+        const HttpResponse r = co_await FirestoreRest::runQuery(parent, todayScreenshotsQuery(midnight),
+                                                                Timings::current().statsQuery);
         if (!self) co_return;
         if (r.status != 200) {
-            logLine(QStringLiteral("Stats Sync Error: HTTP %1 - %2").arg(r.status).arg(QString::fromUtf8(r.body)));
+            logLine(QStringLiteral("Stats Sync Error: HTTP %1 - %2")
+                        .arg(r.status)
+                        .arg(QString::fromUtf8(r.body)));
             co_return;
         }
         ScreenshotTimes times = screenshotTimesFromQueryReply(r.body);
@@ -120,8 +125,9 @@ QCoro::Task<> MyAuthProvider::refreshStats(QString mobileNumber)
         const CreditedWork work = countCreditedWork(std::move(times.timestamps));
 
         m_todayDuration = work.duration();
-        m_lastSyncedAt = work.lastCountedMs ? std::optional(QDateTime::fromMSecsSinceEpoch(*work.lastCountedMs))
-                                            : std::nullopt;
+        m_lastSyncedAt = work.lastCountedMs
+                             ? std::optional(QDateTime::fromMSecsSinceEpoch(*work.lastCountedMs))
+                             : std::nullopt;
         Q_EMIT changed();
         logLine(QStringLiteral("Stats Updated: Today: %1, Last Synced: %2")
                     .arg(formatHHMM(m_todayDuration),
@@ -132,8 +138,7 @@ QCoro::Task<> MyAuthProvider::refreshStats(QString mobileNumber)
     }
 }
 
-void MyAuthProvider::setProfileImage(const QString& url)
-{
+void MyAuthProvider::setProfileImage(const QString& url) {
     if (!m_user) return;
     m_user->profileImage = url;
     Q_EMIT changed();

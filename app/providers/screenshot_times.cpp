@@ -10,16 +10,15 @@
 namespace {
 
 // One object member, or nothing when absent; a present non-object is malformed.
-std::optional<QJsonObject> objectMember(const QJsonObject& parent, QLatin1StringView key)
-{
+std::optional<QJsonObject> objectMember(const QJsonObject& parent, QLatin1StringView key) {
     const QJsonValue v = parent.value(key);
     if (v.isUndefined()) return std::nullopt;
-    if (!v.isObject()) throw std::runtime_error("member '" + std::string(key.data(), key.size()) + "' is not an object");
+    if (!v.isObject())
+        throw std::runtime_error("member '" + std::string(key.data(), key.size()) + "' is not an object");
     return v.toObject();
 }
 
-std::optional<qint64> screenshotTimestamp(const QJsonValue& element)
-{
+std::optional<qint64> screenshotTimestamp(const QJsonValue& element) {
     const auto document = objectMember(element.toObject(), QLatin1StringView("document"));
     if (!document) return std::nullopt;
     const auto fields = objectMember(*document, QLatin1StringView("fields"));
@@ -41,8 +40,7 @@ std::optional<qint64> screenshotTimestamp(const QJsonValue& element)
 
 } // namespace
 
-ScreenshotTimes screenshotTimesFromQueryReply(const QByteArray& body)
-{
+ScreenshotTimes screenshotTimesFromQueryReply(const QByteArray& body) {
     const QJsonDocument doc = QJsonDocument::fromJson(body);
     if (!doc.isArray()) throw std::runtime_error("reply is not a list");
     const QJsonArray elements = doc.array();

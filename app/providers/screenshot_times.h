@@ -5,7 +5,7 @@
 
 // The screenshot times in a runQuery reply.
 struct ScreenshotTimes {
-    qsizetype elements = 0;  // reply elements, those without a document included
+    qsizetype elements = 0;   // reply elements, those without a document included
     QList<qint64> timestamps; // in reply order
 };
 

@@ -1,14 +1,13 @@
 #include "screens/screen.h"
 
 Screen::Screen(QWidget* parent)
-    : QWidget(parent)
-{
+    : QWidget(parent) {}
+
+Screen::~Screen() {
+    unmount();
 }
 
-Screen::~Screen() { unmount(); }
-
-void Screen::unmount()
-{
+void Screen::unmount() {
     if (!m_mounted) return;
     m_mounted = false;
     dispose();

@@ -9,8 +9,7 @@
 namespace branding {
 
 namespace {
-QLabel* image(const QString& resource, int width, int height, const char* name)
-{
+QLabel* image(const QString& resource, int width, int height, const char* name) {
     auto* label = new QLabel;
     label->setObjectName(QString::fromLatin1(name));
     label->setPixmap(QPixmap(resource).scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation));
@@ -18,8 +17,7 @@ QLabel* image(const QString& resource, int width, int height, const char* name)
     return label;
 }
 
-QLabel* text(const QString& content, int pointSize, bool bold, const QColor& color, const char* name)
-{
+QLabel* text(const QString& content, int pointSize, bool bold, const QColor& color, const char* name) {
     auto* label = new QLabel(content);
     label->setObjectName(QString::fromLatin1(name));
     QFont font = label->font();
@@ -34,24 +32,28 @@ QLabel* text(const QString& content, int pointSize, bool bold, const QColor& col
 }
 } // namespace
 
-QLabel* logo(int size) { return image(QStringLiteral(":/assets/images/logo.png"), size, size, "logo"); }
+QLabel* logo(int size) {
+    return image(QStringLiteral(":/assets/images/logo.png"), size, size, "logo");
+}
 
-QLabel* title(int pointSize) { return text(QStringLiteral("Pelmora"), pointSize, true, Qt::black, "title"); }
+QLabel* title(int pointSize) {
+    return text(QStringLiteral("Pelmora"), pointSize, true, Qt::black, "title");
+}
 
-QLabel* versionLabel()
-{
+QLabel* versionLabel() {
     return text(QStringLiteral("v-") + Settings::instance().appVersion(), 14, false, Qt::gray, "version");
 }
 
-QWidget* poweredBy()
-{
+QWidget* poweredBy() {
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("poweredBy"));
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    column->addWidget(text(QStringLiteral("Powered by"), 12, false, Qt::black, "poweredByText"), 0, Qt::AlignHCenter);
-    column->addWidget(image(QStringLiteral(":/assets/images/vostrel.png"), 120, 38, "makerLogo"), 0, Qt::AlignHCenter);
+    column->addWidget(text(QStringLiteral("Powered by"), 12, false, Qt::black, "poweredByText"), 0,
+                      Qt::AlignHCenter);
+    column->addWidget(image(QStringLiteral(":/assets/images/vostrel.png"), 120, 38, "makerLogo"), 0,
+                      Qt::AlignHCenter);
     return box;
 }
 

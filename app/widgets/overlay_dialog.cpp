@@ -12,16 +12,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-OverlayDialog* OverlayDialog::open(QWidget* context, const Options& options)
-{
+OverlayDialog* OverlayDialog::open(QWidget* context, const Options& options) {
     if (!context) return nullptr;
     return new OverlayDialog(context->window(), options);
 }
 
 OverlayDialog::OverlayDialog(QWidget* window, const Options& options)
     : QWidget(window)
-    , m_dismissible(options.barrierDismissible)
-{
+    , m_dismissible(options.barrierDismissible) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(options.objectName.isEmpty() ? QStringLiteral("overlayDialog") : options.objectName);
     setFocusPolicy(Qt::StrongFocus);
@@ -66,13 +64,15 @@ OverlayDialog::OverlayDialog(QWidget* window, const Options& options)
             b->setCursor(Qt::PointingHandCursor);
             if (i == options.buttons.size() - 1) {
                 b->setDefault(true);
-                b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                                " border-radius: 6px; padding: 6px 16px; font-weight: bold; }")
-                                     .arg(primaryColor.name()));
+                b->setStyleSheet(
+                    QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                                   " border-radius: 6px; padding: 6px 16px; font-weight: bold; }")
+                        .arg(primaryColor.name()));
             } else {
-                b->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: none;"
-                                                " padding: 6px 12px; font-weight: bold; }")
-                                     .arg(primaryColor.name()));
+                b->setStyleSheet(
+                    QStringLiteral("QPushButton { background: transparent; color: %1; border: none;"
+                                   " padding: 6px 12px; font-weight: bold; }")
+                        .arg(primaryColor.name()));
             }
             connect(b, &QPushButton::clicked, this, [this, text] {
                 Q_EMIT clicked(text);
@@ -96,25 +96,24 @@ OverlayDialog::OverlayDialog(QWidget* window, const Options& options)
     setFocus();
 }
 
-void OverlayDialog::keepOpenOn(const QString& button) { m_keepOpen << button; }
+void OverlayDialog::keepOpenOn(const QString& button) {
+    m_keepOpen << button;
+}
 
-QPushButton* OverlayDialog::button(const QString& text) const
-{
+QPushButton* OverlayDialog::button(const QString& text) const {
     for (QPushButton* b : m_card->findChildren<QPushButton*>(QStringLiteral("overlayButton")))
         if (b->text() == text) return b;
     return nullptr;
 }
 
-void OverlayDialog::finish(const std::optional<QString>& result)
-{
+void OverlayDialog::finish(const std::optional<QString>& result) {
     if (m_finished) return;
     m_finished = true;
     Q_EMIT finished(result);
     close();
 }
 
-OverlayDialog::~OverlayDialog()
-{
+OverlayDialog::~OverlayDialog() {
     // Deleted without finishing (its window went away): no result.
     if (!m_finished) {
         m_finished = true;
@@ -132,16 +131,14 @@ Q_SIGNALS:
 };
 } // namespace
 
-QCoro::Task<std::optional<QString>> OverlayDialog::result(QPointer<OverlayDialog> dialog)
-{
+QCoro::Task<std::optional<QString>> OverlayDialog::result(QPointer<OverlayDialog> dialog) {
     if (!dialog || dialog->m_finished) co_return std::nullopt;
     ResultRelay relay;
     QObject::connect(dialog.data(), &OverlayDialog::finished, &relay, &ResultRelay::done);
     co_return co_await qCoro(&relay, &ResultRelay::done);
 }
 
-QList<OverlayDialog*> OverlayDialog::openDialogs(QWidget* context)
-{
+QList<OverlayDialog*> OverlayDialog::openDialogs(QWidget* context) {
     QList<OverlayDialog*> out;
     if (!context) return out;
     for (QObject* child : context->window()->children())
@@ -149,32 +146,27 @@ QList<OverlayDialog*> OverlayDialog::openDialogs(QWidget* context)
     return out;
 }
 
-bool OverlayDialog::eventFilter(QObject* watched, QEvent* event)
-{
+bool OverlayDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
     return QWidget::eventFilter(watched, event);
 }
 
-void OverlayDialog::paintEvent(QPaintEvent*)
-{
+void OverlayDialog::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), QColor(0, 0, 0, 110));
 }
 
-void OverlayDialog::resizeEvent(QResizeEvent* event)
-{
+void OverlayDialog::resizeEvent(QResizeEvent* event) {
     m_card->setFixedWidth(qMax(200, qMin(360, width() - 32)));
     QWidget::resizeEvent(event);
 }
 
-void OverlayDialog::mousePressEvent(QMouseEvent* event)
-{
+void OverlayDialog::mousePressEvent(QMouseEvent* event) {
     if (m_dismissible && !m_card->geometry().contains(event->position().toPoint())) finish();
     event->accept();
 }
 
-void OverlayDialog::keyPressEvent(QKeyEvent* event)
-{
+void OverlayDialog::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         if (m_dismissible) finish();
         event->accept();

@@ -18,9 +18,9 @@ class OverlayDialog : public QWidget {
 public:
     struct Options {
         QString title;
-        QString text;                // plain text; empty when `content` says it all
-        QWidget* content = nullptr;  // optional, placed under the text; the dialog takes it
-        QStringList buttons;         // left to right; the last one is the primary button
+        QString text;                    // plain text; empty when `content` says it all
+        QWidget* content = nullptr;      // optional, placed under the text; the dialog takes it
+        QStringList buttons;             // left to right; the last one is the primary button
         bool barrierDismissible = false; // a click on the scrim or Escape closes it (result: none)
         QString objectName;
     };
@@ -37,7 +37,8 @@ public:
     QPushButton* button(const QString& text) const;
     QWidget* card() const { return m_card; }
 
-    // The button pressed, or none when dismissed or closed otherwise. Safe if the dialog is deleted meanwhile.
+    // The button pressed, or none when dismissed or closed otherwise. Safe if the dialog is deleted
+    // meanwhile.
     static QCoro::Task<std::optional<QString>> result(QPointer<OverlayDialog> dialog);
 
     // Open dialogs on the top-level window of `context`, oldest first.

@@ -5,26 +5,26 @@
 #include <QUrl>
 
 CloudAppCore::CloudAppCore(FirestoreKit* database)
-    : m_database(database)
-{
-}
+    : m_database(database) {}
 
-void CloudAppCore::initializeApp(const CloudOptions& options)
-{
+void CloudAppCore::initializeApp(const CloudOptions& options) {
     if (options.apiKey.isEmpty()) throw CloudInitError("[core/invalid-options] apiKey is missing");
     if (options.projectId.isEmpty()) throw CloudInitError("[core/invalid-options] projectId is missing");
     const QUrl base(options.documentRestBase, QUrl::StrictMode);
-    if (!base.isValid() || (base.scheme() != QLatin1String("https") && base.scheme() != QLatin1String("http")) ||
+    if (!base.isValid() ||
+        (base.scheme() != QLatin1String("https") && base.scheme() != QLatin1String("http")) ||
         !options.documentRestBase.endsWith(QLatin1String("documents/")))
-        throw CloudInitError("[core/invalid-options] documentRestBase must be an http(s) URL ending in documents/");
+        throw CloudInitError(
+            "[core/invalid-options] documentRestBase must be an http(s) URL ending in documents/");
     m_options = options;
-    if (m_database) m_database->configure({options.documentRestBase, options.apiKey, options.databaseDeadline});
+    if (m_database)
+        m_database->configure({options.documentRestBase, options.apiKey, options.databaseDeadline});
     m_initialized = true;
 }
 
-FirestoreKit& CloudAppCore::firestore() const
-{
+FirestoreKit& CloudAppCore::firestore() const {
     if (!m_initialized || !m_database)
-        throw CloudInitError("[core/no-app] No cloud app '[DEFAULT]' has been created - call initializeApp first");
+        throw CloudInitError(
+            "[core/no-app] No cloud app '[DEFAULT]' has been created - call initializeApp first");
     return *m_database;
 }

@@ -2,16 +2,14 @@
 
 #include <QUrl>
 
-bool isSafePathSegment(const QString& segment)
-{
+bool isSafePathSegment(const QString& segment) {
     if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String("..")) return false;
     for (const QChar c : segment)
         if (c == QLatin1Char('/') || c.category() == QChar::Other_Control) return false;
     return true;
 }
 
-QString encodeDocumentPath(const QStringList& segments)
-{
+QString encodeDocumentPath(const QStringList& segments) {
     QStringList encoded;
     encoded.reserve(segments.size());
     for (const QString& s : segments) {

@@ -12,8 +12,7 @@
 
 namespace {
 
-OrderedJson typedValue(const QVariant& v)
-{
+OrderedJson typedValue(const QVariant& v) {
     switch (kindOf(v)) {
     case ValueKind::None:
         return OrderedJson::object({{QStringLiteral("nullValue"), nullptr}});
@@ -32,7 +31,8 @@ OrderedJson typedValue(const QVariant& v)
         for (const QVariant& item : v.toList())
             values.push_back(typedValue(item));
         return OrderedJson::object(
-            {{QStringLiteral("arrayValue"), OrderedJson::object({{QStringLiteral("values"), OrderedJson::array(values)}})}});
+            {{QStringLiteral("arrayValue"),
+              OrderedJson::object({{QStringLiteral("values"), OrderedJson::array(values)}})}});
     }
     case ValueKind::Map:
         break;
@@ -47,29 +47,29 @@ OrderedJson typedValue(const QVariant& v)
         {{QStringLiteral("mapValue"), OrderedJson::object({{QStringLiteral("fields"), fields}})}});
 }
 
-OrderedJson typedFields(const QVariantMap& fields)
-{
+OrderedJson typedFields(const QVariantMap& fields) {
     OrderedJson out = OrderedJson::object({});
     for (auto it = fields.begin(); it != fields.end(); ++it)
         out.insert(it.key(), typedValue(it.value()));
     return out;
 }
 
-[[noreturn]] void failWith(const HttpResponse& r)
-{
+[[noreturn]] void failWith(const HttpResponse& r) {
     if (!r.hasStatus) throw KitError(r.error.toStdString());
     QString message = QString::fromUtf8(r.body.left(300));
-    const QJsonObject error = QJsonDocument::fromJson(r.body).object().value(QStringLiteral("error")).toObject();
+    const QJsonObject error =
+        QJsonDocument::fromJson(r.body).object().value(QStringLiteral("error")).toObject();
     if (!error.isEmpty()) message = error.value(QStringLiteral("message")).toString();
     throw KitError(QStringLiteral("HTTP %1: %2").arg(r.status).arg(message).toStdString());
 }
 
-QString lastSegment(const QString& name) { return name.section(QLatin1Char('/'), -1); }
+QString lastSegment(const QString& name) {
+    return name.section(QLatin1Char('/'), -1);
+}
 
 } // namespace
 
-QString FirestoreKit::url(const QString& encodedPath) const
-{
+QString FirestoreKit::url(const QString& encodedPath) const {
     if (!isConfigured()) throw KitError("the document database is not initialised");
     QString base = m_config.restBase;
     // Root-level operations (":runQuery") attach to ".../documents" without the slash.
@@ -77,8 +77,7 @@ QString FirestoreKit::url(const QString& encodedPath) const
     return base + encodedPath;
 }
 
-QCoro::Task<std::optional<QVariantMap>> FirestoreKit::get(QStringList documentPath)
-{
+QCoro::Task<std::optional<QVariantMap>> FirestoreKit::get(QStringList documentPath) {
     QUrl u(url(encodeDocumentPath(documentPath)));
     u.setQuery(QUrlQuery({{QStringLiteral("key"), m_config.apiKey}}));
     HttpRequest request;
@@ -96,8 +95,7 @@ QCoro::Task<std::optional<QVariantMap>> FirestoreKit::get(QStringList documentPa
 }
 
 QCoro::Task<QList<KitDocument>> FirestoreKit::query(QStringList collectionPath, QList<KitFilter> filters,
-                                                    std::optional<KitOrder> order, std::optional<int> limit)
-{
+                                                    std::optional<KitOrder> order, std::optional<int> limit) {
     if (collectionPath.isEmpty() || collectionPath.size() % 2 == 0) throw KitError("not a collection path");
     const QString collectionId = collectionPath.takeLast();
     if (!isSafePathSegment(collectionId)) throw KitError("refused collection id");
@@ -110,21 +108,25 @@ QCoro::Task<QList<KitDocument>> FirestoreKit::query(QStringList collectionPath, 
     for (const KitFilter& f : filters)
         fieldFilters.push_back(OrderedJson::object(
             {{QStringLiteral("fieldFilter"),
-              OrderedJson::object({{QStringLiteral("field"), OrderedJson::object({{QStringLiteral("fieldPath"), f.field}})},
-                                   {QStringLiteral("op"), f.op},
-                                   {QStringLiteral("value"), typedValue(f.value)}})}}));
+              OrderedJson::object(
+                  {{QStringLiteral("field"), OrderedJson::object({{QStringLiteral("fieldPath"), f.field}})},
+                   {QStringLiteral("op"), f.op},
+                   {QStringLiteral("value"), typedValue(f.value)}})}}));
     if (fieldFilters.size() == 1) {
         query.insert(QStringLiteral("where"), fieldFilters.front());
     } else if (fieldFilters.size() > 1) {
-        query.insert(QStringLiteral("where"),
-                     OrderedJson::object({{QStringLiteral("compositeFilter"),
-                                           OrderedJson::object({{QStringLiteral("op"), "AND"},
-                                                                {QStringLiteral("filters"), OrderedJson::array(fieldFilters)}})}}));
+        query.insert(
+            QStringLiteral("where"),
+            OrderedJson::object(
+                {{QStringLiteral("compositeFilter"),
+                  OrderedJson::object({{QStringLiteral("op"), "AND"},
+                                       {QStringLiteral("filters"), OrderedJson::array(fieldFilters)}})}}));
     }
     if (order)
         query.insert(QStringLiteral("orderBy"),
                      OrderedJson::array({OrderedJson::object(
-                         {{QStringLiteral("field"), OrderedJson::object({{QStringLiteral("fieldPath"), order->field}})},
+                         {{QStringLiteral("field"),
+                           OrderedJson::object({{QStringLiteral("fieldPath"), order->field}})},
                           {QStringLiteral("direction"), order->descending ? "DESCENDING" : "ASCENDING"}})}));
     if (limit) query.insert(QStringLiteral("limit"), *limit);
 
@@ -151,8 +153,7 @@ QCoro::Task<QList<KitDocument>> FirestoreKit::query(QStringList collectionPath, 
     co_return documents;
 }
 
-QCoro::Task<> FirestoreKit::set(QStringList documentPath, QVariantMap fields)
-{
+QCoro::Task<> FirestoreKit::set(QStringList documentPath, QVariantMap fields) {
     HttpRequest request;
     request.method = "PATCH";
     QUrl u(url(encodeDocumentPath(documentPath)));
@@ -165,8 +166,7 @@ QCoro::Task<> FirestoreKit::set(QStringList documentPath, QVariantMap fields)
     if (!r.hasStatus || r.status != 200) failWith(r);
 }
 
-QCoro::Task<> FirestoreKit::update(QStringList documentPath, QVariantMap fields)
-{
+QCoro::Task<> FirestoreKit::update(QStringList documentPath, QVariantMap fields) {
     HttpRequest request;
     request.method = "PATCH";
     QUrl u(url(encodeDocumentPath(documentPath)));

@@ -12,15 +12,13 @@
 
 #include <memory>
 
-QByteArray HttpResponse::header(const QByteArray& name) const
-{
+QByteArray HttpResponse::header(const QByteArray& name) const {
     for (const auto& [key, value] : headers)
         if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
     return {};
 }
 
-QNetworkAccessManager& HttpClient::manager()
-{
+QNetworkAccessManager& HttpClient::manager() {
     static QThreadStorage<QNetworkAccessManager*> managers;
     if (!managers.hasLocalData()) {
         auto* m = new QNetworkAccessManager;
@@ -30,27 +28,24 @@ QNetworkAccessManager& HttpClient::manager()
     return *managers.localData();
 }
 
-QString HttpClient::redacted(const QUrl& url)
-{
+QString HttpClient::redacted(const QUrl& url) {
     return url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment);
 }
 
 namespace {
-QString secondsText(std::chrono::milliseconds d)
-{
+QString secondsText(std::chrono::milliseconds d) {
     if (d.count() % 1000 == 0) return QString::number(d.count() / 1000) + QStringLiteral(" s");
     return QString::number(d.count()) + QStringLiteral(" ms");
 }
 } // namespace
 
-QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
-{
+QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
     QNetworkRequest nr(request.url);
     for (const auto& [key, value] : request.headers)
         nr.setRawHeader(key, value);
-    nr.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                    request.followRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy
-                                            : QNetworkRequest::ManualRedirectPolicy);
+    nr.setAttribute(QNetworkRequest::RedirectPolicyAttribute, request.followRedirects
+                                                                  ? QNetworkRequest::NoLessSafeRedirectPolicy
+                                                                  : QNetworkRequest::ManualRedirectPolicy);
 
     QNetworkReply* raw = nullptr;
     if (request.multipart) {
@@ -102,18 +97,21 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
     const QString where = QString::fromLatin1(request.method) + QLatin1Char(' ') + redacted(request.url);
     if (timedOut) {
         response.timedOut = true;
-        response.error = QStringLiteral("Request timed out after %1 (%2)").arg(secondsText(request.deadline), where);
+        response.error =
+            QStringLiteral("Request timed out after %1 (%2)").arg(secondsText(request.deadline), where);
         co_return response;
     }
     if (bodyStalled) {
         response.status = status.toInt();
-        response.error = QStringLiteral("Reply body stalled for %1 (%2)").arg(secondsText(request.bodyIdleLimit), where);
+        response.error =
+            QStringLiteral("Reply body stalled for %1 (%2)").arg(secondsText(request.bodyIdleLimit), where);
         co_return response;
     }
     if (!status.isValid()) {
         // QNetworkReply::errorString() embeds the full URL (with its key); build our own text.
         const char* name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(raw->error());
-        response.error = QStringLiteral("Network error: %1 (%2)").arg(QString::fromLatin1(name ? name : "unknown"), where);
+        response.error =
+            QStringLiteral("Network error: %1 (%2)").arg(QString::fromLatin1(name ? name : "unknown"), where);
         co_return response;
     }
     response.hasStatus = true;

@@ -45,7 +45,8 @@ struct HttpResponse {
 };
 
 // One HTTP client for the whole process (one QNetworkAccessManager per thread that uses it).
-// Deadlines are real deadlines, not inactivity time-outs; statuses of 4xx/5xx replies are read like any other.
+// Deadlines are real deadlines, not inactivity time-outs; statuses of 4xx/5xx replies are read like any
+// other.
 class PLATFORM_EXPORT HttpClient {
 public:
     static QCoro::Task<HttpResponse> send(HttpRequest request);

@@ -30,7 +30,7 @@ public:
     static OrderedJson array(std::initializer_list<OrderedJson> items);
     static OrderedJson array(std::vector<OrderedJson> items);
 
-    void append(OrderedJson item);            // arrays
+    void append(OrderedJson item);               // arrays
     void insert(QString key, OrderedJson value); // objects: appended after the existing members
 
     // Compact UTF-8 JSON text.

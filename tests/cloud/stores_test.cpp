@@ -11,18 +11,16 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QJsonObject userFields(const QString& name)
-{
-    return {{QStringLiteral("name"), str(name)}, {QStringLiteral("companyEmail"), str(QStringLiteral("a@x.test"))}};
+QJsonObject userFields(const QString& name) {
+    return {{QStringLiteral("name"), str(name)},
+            {QStringLiteral("companyEmail"), str(QStringLiteral("a@x.test"))}};
 }
 
-QJsonObject companyFields(const QString& mail, const QString& name)
-{
+QJsonObject companyFields(const QString& mail, const QString& name) {
     return {{QStringLiteral("companyMail"), str(mail)}, {QStringLiteral("companyName"), str(name)}};
 }
 
-QJsonObject activityFields(const QString& mail, const QString& name)
-{
+QJsonObject activityFields(const QString& mail, const QString& name) {
     return {{QStringLiteral("companyMail"), str(mail)},
             {QStringLiteral("activityName"), str(name)},
             {QStringLiteral("timestamp"), integer(1764014400000)}};
@@ -37,8 +35,7 @@ protected:
     AdminProvider admin{kit};
 };
 
-TEST_F(StoresTest, UserFoundOverRestNeedsNoKitRead)
-{
+TEST_F(StoresTest, UserFoundOverRestNeedsNoKitRead) {
     cloud->putDocument(QStringLiteral("users/9876543210"), userFields(QStringLiteral("Asha")));
     QSignalSpy changed(&auth, &MyAuthProvider::changed);
     run(auth.mGetUser(QStringLiteral("9876543210")));
@@ -50,8 +47,7 @@ TEST_F(StoresTest, UserFoundOverRestNeedsNoKitRead)
     EXPECT_EQ(requestCount("GET", QStringLiteral("documents/users/9876543210$")), 1);
 }
 
-TEST_F(StoresTest, MissingUserClearsTheRecordSilently)
-{
+TEST_F(StoresTest, MissingUserClearsTheRecordSilently) {
     cloud->putDocument(QStringLiteral("users/1"), userFields(QStringLiteral("Old")));
     run(auth.mGetUser(QStringLiteral("1")));
     ASSERT_TRUE(auth.user());
@@ -66,8 +62,7 @@ TEST_F(StoresTest, MissingUserClearsTheRecordSilently)
     EXPECT_FALSE(log.contains(QStringLiteral("mGetUser")));
 }
 
-TEST_F(StoresTest, KitFailureKeepsTheEarlierUser)
-{
+TEST_F(StoresTest, KitFailureKeepsTheEarlierUser) {
     cloud->putDocument(QStringLiteral("users/1"), userFields(QStringLiteral("Asha")));
     run(auth.mGetUser(QStringLiteral("1")));
     DevCloud::Fault fault;
@@ -84,8 +79,7 @@ TEST_F(StoresTest, KitFailureKeepsTheEarlierUser)
     EXPECT_EQ(auth.user()->name, QStringLiteral("Asha"));
 }
 
-TEST_F(StoresTest, RestTimeoutIsLoggedWithoutTheKeyAndTheKitAnswers)
-{
+TEST_F(StoresTest, RestTimeoutIsLoggedWithoutTheKeyAndTheKitAnswers) {
     timings->restRead = 200ms;
     cloud->putDocument(QStringLiteral("users/1"), userFields(QStringLiteral("Asha")));
     DevCloud::Fault slow;
@@ -99,8 +93,7 @@ TEST_F(StoresTest, RestTimeoutIsLoggedWithoutTheKeyAndTheKitAnswers)
     EXPECT_EQ(auth.userFound(), true);
 }
 
-TEST_F(StoresTest, UndecodableUserFallsBackAndKitDecodesItTooStrictly)
-{
+TEST_F(StoresTest, UndecodableUserFallsBackAndKitDecodesItTooStrictly) {
     // A flag stored as text breaks the record on both roads.
     QJsonObject fields = userFields(QStringLiteral("Asha"));
     fields.insert(QStringLiteral("isEmployeeDisabled"), str(QStringLiteral("false")));
@@ -110,9 +103,9 @@ TEST_F(StoresTest, UndecodableUserFallsBackAndKitDecodesItTooStrictly)
     EXPECT_EQ(auth.userFound(), false);
 }
 
-TEST_F(StoresTest, NumbersThatWouldLeaveTheUserPathAreNeverRequested)
-{
-    cloud->putDocument(QStringLiteral("admin/vostrel"), {{QStringLiteral("version"), str(QStringLiteral("9"))}});
+TEST_F(StoresTest, NumbersThatWouldLeaveTheUserPathAreNeverRequested) {
+    cloud->putDocument(QStringLiteral("admin/vostrel"),
+                       {{QStringLiteral("version"), str(QStringLiteral("9"))}});
     QSignalSpy changed(&auth, &MyAuthProvider::changed);
     run(auth.mGetUser(QStringLiteral("1/../../admin/vostrel")));
     EXPECT_EQ(changed.count(), 1);
@@ -120,8 +113,7 @@ TEST_F(StoresTest, NumbersThatWouldLeaveTheUserPathAreNeverRequested)
     EXPECT_EQ(cloud->requests().size(), 0);
 }
 
-TEST_F(StoresTest, OnePollPerStoreFollowsTheLatestNumber)
-{
+TEST_F(StoresTest, OnePollPerStoreFollowsTheLatestNumber) {
     timings->userPoll = 100ms;
     auth.listenToUser(QStringLiteral("111"));
     auth.listenToUser(QStringLiteral("222"));
@@ -136,8 +128,7 @@ TEST_F(StoresTest, OnePollPerStoreFollowsTheLatestNumber)
     EXPECT_EQ(int(cloud->requests().size()), before);
 }
 
-TEST_F(StoresTest, CompanyLookupTable)
-{
+TEST_F(StoresTest, CompanyLookupTable) {
     struct Case {
         const char* name;
         QList<QPair<QString, QString>> companies; // mail, name (in listing order)
@@ -177,25 +168,24 @@ TEST_F(StoresTest, CompanyLookupTable)
     }
 }
 
-TEST_F(StoresTest, CompanyOnALaterListingPageIsFound)
-{
+TEST_F(StoresTest, CompanyOnALaterListingPageIsFound) {
     DevCloud::Options o = cloud->options();
     o.defaultPageSize = 2;
     cloud = std::make_unique<DevCloud>(o);
     ASSERT_NE(cloud->listen(0), 0);
     restBase.emplace(QStringLiteral("documentRestBase"), cloud->documentRestBase());
     for (int i = 0; i < 5; ++i)
-        cloud->putDocument(QStringLiteral("company/c%1").arg(i), companyFields(QStringLiteral("m%1@x").arg(i),
-                                                                              QStringLiteral("C%1").arg(i)));
+        cloud->putDocument(QStringLiteral("company/c%1").arg(i),
+                           companyFields(QStringLiteral("m%1@x").arg(i), QStringLiteral("C%1").arg(i)));
     run(company.mGetCompanyByEmail(QStringLiteral("m4@x")));
     ASSERT_TRUE(company.organization());
     EXPECT_EQ(company.organization()->companyName, QStringLiteral("C4"));
     EXPECT_EQ(requestCount("GET", QStringLiteral("documents/company$")), 3);
 }
 
-TEST_F(StoresTest, CompanyKeepsTheEarlierOneWhenALaterLookupFails)
-{
-    cloud->putDocument(QStringLiteral("company/c"), companyFields(QStringLiteral("a@x"), QStringLiteral("Acme")));
+TEST_F(StoresTest, CompanyKeepsTheEarlierOneWhenALaterLookupFails) {
+    cloud->putDocument(QStringLiteral("company/c"),
+                       companyFields(QStringLiteral("a@x"), QStringLiteral("Acme")));
     run(company.mGetCompanyByEmail(QStringLiteral("a@x")));
     DevCloud::Fault fault;
     fault.status = 503;
@@ -213,14 +203,15 @@ TEST_F(StoresTest, CompanyKeepsTheEarlierOneWhenALaterLookupFails)
     EXPECT_EQ(cloud->requests().size(), 0);
 }
 
-TEST_F(StoresTest, ActivityListingOutcomes)
-{
+TEST_F(StoresTest, ActivityListingOutcomes) {
     // An empty collection answers without `documents`: the list stays.
     run(company.mGetActivitiesByCompanyMail(QStringLiteral("a@x")));
     EXPECT_TRUE(company.activityList().isEmpty());
 
-    cloud->putDocument(QStringLiteral("activities/1"), activityFields(QStringLiteral("a@x"), QStringLiteral("Dev")));
-    cloud->putDocument(QStringLiteral("activities/2"), activityFields(QStringLiteral("b@x"), QStringLiteral("Ops")));
+    cloud->putDocument(QStringLiteral("activities/1"),
+                       activityFields(QStringLiteral("a@x"), QStringLiteral("Dev")));
+    cloud->putDocument(QStringLiteral("activities/2"),
+                       activityFields(QStringLiteral("b@x"), QStringLiteral("Ops")));
     // A malformed activity of another company does not break this company's list.
     QJsonObject broken = activityFields(QStringLiteral("b@x"), QStringLiteral("Bad"));
     broken.insert(QStringLiteral("timestamp"), QJsonObject{{QStringLiteral("doubleValue"), 1.5}});
@@ -249,19 +240,21 @@ TEST_F(StoresTest, ActivityListingOutcomes)
     EXPECT_TRUE(log.contains(QStringLiteral("mGetActivities: REST Fallback Error: ")));
 }
 
-TEST_F(StoresTest, HolidaysNeedACompanyAndNotifyAfterFailureToo)
-{
+TEST_F(StoresTest, HolidaysNeedACompanyAndNotifyAfterFailureToo) {
     QSignalSpy changed(&company, &CompanyProvider::changed);
     run(company.mGetHolidays());
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(cloud->requests().size(), 0);
 
-    cloud->putDocument(QStringLiteral("company/c"), companyFields(QStringLiteral("a@x"), QStringLiteral("Acme")));
-    cloud->putDocument(QStringLiteral("holidays/h1"), {{QStringLiteral("companyMail"), str(QStringLiteral("a@x"))},
-                                                       {QStringLiteral("occassion"), str(QStringLiteral("Diwali"))},
-                                                       {QStringLiteral("date"), integer(1762300800000)}});
-    cloud->putDocument(QStringLiteral("holidays/h2"), {{QStringLiteral("companyMail"), str(QStringLiteral("b@x"))},
-                                                       {QStringLiteral("occassion"), str(QStringLiteral("Other"))}});
+    cloud->putDocument(QStringLiteral("company/c"),
+                       companyFields(QStringLiteral("a@x"), QStringLiteral("Acme")));
+    cloud->putDocument(QStringLiteral("holidays/h1"),
+                       {{QStringLiteral("companyMail"), str(QStringLiteral("a@x"))},
+                        {QStringLiteral("occassion"), str(QStringLiteral("Diwali"))},
+                        {QStringLiteral("date"), integer(1762300800000)}});
+    cloud->putDocument(QStringLiteral("holidays/h2"),
+                       {{QStringLiteral("companyMail"), str(QStringLiteral("b@x"))},
+                        {QStringLiteral("occassion"), str(QStringLiteral("Other"))}});
     run(company.mGetCompanyByEmail(QStringLiteral("a@x")));
     run(company.mGetHolidays());
     ASSERT_EQ(company.holidayList().size(), 1);
@@ -279,19 +272,20 @@ TEST_F(StoresTest, HolidaysNeedACompanyAndNotifyAfterFailureToo)
     EXPECT_TRUE(log.contains(QStringLiteral("Error fetching holidays: ")));
 }
 
-TEST_F(StoresTest, AdminConfiguration)
-{
+TEST_F(StoresTest, AdminConfiguration) {
     QSignalSpy changed(&admin, &AdminProvider::changed);
     run(admin.mGetAdmin());
     EXPECT_EQ(changed.count(), 0);
     EXPECT_FALSE(admin.adminConfig());
-    EXPECT_TRUE(log.contains(QStringLiteral("mGetAdmin: REST failed, skipping native call on Windows to prevent crash.")));
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("mGetAdmin: REST failed, skipping native call on Windows to prevent crash.")));
 
     cloud->putDocument(QStringLiteral("admin/vostrel"),
                        {{QStringLiteral("version"), str(QStringLiteral("1.0.9"))},
                         {QStringLiteral("bypassNumbers"),
                          QJsonObject{{QStringLiteral("arrayValue"),
-                                      QJsonObject{{QStringLiteral("values"), QJsonArray{str(QStringLiteral("9000000001"))}}}}}}});
+                                      QJsonObject{{QStringLiteral("values"),
+                                                   QJsonArray{str(QStringLiteral("9000000001"))}}}}}}});
     run(admin.mGetAdmin());
     EXPECT_EQ(changed.count(), 1);
     ASSERT_TRUE(admin.adminConfig());
@@ -300,8 +294,7 @@ TEST_F(StoresTest, AdminConfiguration)
     EXPECT_TRUE(cloud->requests().constLast().query.hasQueryItem(QStringLiteral("key")));
 }
 
-TEST_F(StoresTest, AStoreDeletedWhileItsRequestsAreOutIsLeftAlone)
-{
+TEST_F(StoresTest, AStoreDeletedWhileItsRequestsAreOutIsLeftAlone) {
     cloud->putDocument(QStringLiteral("users/1"), userFields(QStringLiteral("Asha")));
     DevCloud::Fault slow;
     slow.delayMs = 200;

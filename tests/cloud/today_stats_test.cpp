@@ -15,8 +15,7 @@ namespace {
 
 const QString user = QStringLiteral("9876543210");
 
-qint64 localMs(int y, int m, int d, int h, int min, int s = 0)
-{
+qint64 localMs(int y, int m, int d, int h, int min, int s = 0) {
     return QDateTime(QDate(y, m, d), QTime(h, min, s)).toMSecsSinceEpoch();
 }
 
@@ -24,8 +23,7 @@ qint64 localMs(int y, int m, int d, int h, int min, int s = 0)
 
 class TodayStatsTest : public CloudAppTest {
 protected:
-    void screenshotAt(qint64 ms, bool asInteger = false)
-    {
+    void screenshotAt(qint64 ms, bool asInteger = false) {
         const QString id = QString::number(ms);
         cloud->putDocument(QStringLiteral("users/%1/screenshots/%2").arg(user, id),
                            {{QStringLiteral("timestamp"), asInteger ? integer(ms) : str(id)},
@@ -35,14 +33,13 @@ protected:
     MyAuthProvider auth{kit};
 };
 
-TEST_F(TodayStatsTest, CountsTodaysScreenshotsAgainstTheLastCountedOne)
-{
+TEST_F(TodayStatsTest, CountsTodaysScreenshotsAgainstTheLastCountedOne) {
     const qint64 nine = localMs(2026, 12, 14, 9, 0);
     ScopedClock clock(localMs(2026, 12, 14, 12, 0));
     for (const qint64 offset : {0, 60000, 110000, 200000, 230000})
         screenshotAt(nine + offset);
-    screenshotAt(nine + 500000, true);                  // stored as an integer: the text filter skips it
-    screenshotAt(localMs(2026, 12, 13, 23, 59, 59));    // yesterday
+    screenshotAt(nine + 500000, true);               // stored as an integer: the text filter skips it
+    screenshotAt(localMs(2026, 12, 13, 23, 59, 59)); // yesterday
 
     QSignalSpy changed(&auth, &MyAuthProvider::changed);
     run(auth.refreshStats(user));
@@ -51,28 +48,28 @@ TEST_F(TodayStatsTest, CountsTodaysScreenshotsAgainstTheLastCountedOne)
     ASSERT_TRUE(auth.lastSyncedAt());
     EXPECT_EQ(auth.lastSyncedAt()->toMSecsSinceEpoch(), nine + 230000);
     EXPECT_TRUE(log.contains(QStringLiteral("Stats Sync: Received 5 records for today")));
-    EXPECT_TRUE(log.contains(QStringLiteral("Stats Updated: Today: 00:06, Last Synced: 2026-12-14 09:03:50.000")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("Stats Updated: Today: 00:06, Last Synced: 2026-12-14 09:03:50.000")));
 }
 
-TEST_F(TodayStatsTest, RequestShape)
-{
+TEST_F(TodayStatsTest, RequestShape) {
     ScopedClock clock(localMs(2026, 12, 14, 12, 0));
     run(auth.refreshStats(user));
     const auto requests = cloud->requests("POST", QStringLiteral("documents/users/9876543210:runQuery$"));
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests.first().query.queryItemValue(QStringLiteral("key")), Settings::instance().apiKey());
     EXPECT_EQ(requests.first().header("Content-Type"), QByteArray("application/json"));
-    const QByteArray expected = R"({"structuredQuery":{"from":[{"collectionId":"screenshots"}],)"
-                                R"("where":{"fieldFilter":{"field":{"fieldPath":"timestamp"},"op":"GREATER_THAN_OR_EQUAL",)"
-                                R"("value":{"stringValue":")" +
-                                QByteArray::number(localMs(2026, 12, 14, 0, 0)) +
-                                R"("}}},"orderBy":[{"field":{"fieldPath":"timestamp"},"direction":"DESCENDING"}],)"
-                                R"("limit":500}})";
+    const QByteArray expected =
+        R"({"structuredQuery":{"from":[{"collectionId":"screenshots"}],)"
+        R"("where":{"fieldFilter":{"field":{"fieldPath":"timestamp"},"op":"GREATER_THAN_OR_EQUAL",)"
+        R"("value":{"stringValue":")" +
+        QByteArray::number(localMs(2026, 12, 14, 0, 0)) +
+        R"("}}},"orderBy":[{"field":{"fieldPath":"timestamp"},"direction":"DESCENDING"}],)"
+        R"("limit":500}})";
     EXPECT_EQ(requests.first().body, expected);
 }
 
-TEST_F(TodayStatsTest, NothingTodayCountsZeroAndStillNotifies)
-{
+TEST_F(TodayStatsTest, NothingTodayCountsZeroAndStillNotifies) {
     ScopedClock clock(localMs(2026, 12, 14, 12, 0));
     screenshotAt(localMs(2026, 12, 14, 9, 0));
     run(auth.refreshStats(user));
@@ -88,8 +85,7 @@ TEST_F(TodayStatsTest, NothingTodayCountsZeroAndStillNotifies)
     EXPECT_TRUE(log.contains(QStringLiteral("Last Synced: null")));
 }
 
-TEST_F(TodayStatsTest, FailuresLeaveTheFieldsAndDoNotNotify)
-{
+TEST_F(TodayStatsTest, FailuresLeaveTheFieldsAndDoNotNotify) {
     ScopedClock clock(localMs(2026, 12, 14, 12, 0));
     screenshotAt(localMs(2026, 12, 14, 9, 0));
     run(auth.refreshStats(user));
@@ -130,8 +126,7 @@ TEST_F(TodayStatsTest, FailuresLeaveTheFieldsAndDoNotNotify)
     }
 }
 
-TEST_F(TodayStatsTest, SkipsRecordsWhoseTimestampIsUnusable)
-{
+TEST_F(TodayStatsTest, SkipsRecordsWhoseTimestampIsUnusable) {
     ScopedClock clock(localMs(2026, 12, 14, 12, 0));
     DevCloud::Fault reply;
     reply.status = 200;
@@ -148,8 +143,7 @@ TEST_F(TodayStatsTest, SkipsRecordsWhoseTimestampIsUnusable)
 }
 
 // A day whose local midnight does not exist (clocks jumped from 00:00 to 01:00): the day starts at 01:00.
-TEST_F(TodayStatsTest, DayWithoutMidnightStartsAtItsFirstInstant)
-{
+TEST_F(TodayStatsTest, DayWithoutMidnightStartsAtItsFirstInstant) {
     const QByteArray savedTz = qgetenv("TZ");
     qputenv("TZ", "America/Sao_Paulo");
     tzset();

@@ -25,14 +25,12 @@ namespace {
 
 const QString number = QStringLiteral("9000000001");
 
-QStringList captureFiles()
-{
+QStringList captureFiles() {
     const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     return documents.entryList({QStringLiteral("ss_*.jpg")}, QDir::Files);
 }
 
-OverlayDialog* dialogNamed(QWidget* window, const QString& name)
-{
+OverlayDialog* dialogNamed(QWidget* window, const QString& name) {
     for (OverlayDialog* d : OverlayDialog::openDialogs(window))
         if (d->objectName() == name) return d;
     return nullptr;
@@ -44,8 +42,7 @@ class CaptureAndIdleWindow : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         Timings::current().screenshotTick = 1500ms;
         Timings::current().screenshotDeleteDelay = 200ms;
         Timings::current().idleWatch = 200ms;
@@ -56,13 +53,14 @@ private slots:
         QVERIFY(home);
     }
 
-    void recordsEachCaptureAndRemovesTheLocalFile()
-    {
-        const int before = int(app.cloud().documentIds(QStringLiteral("users/") + number + "/screenshots").size());
+    void recordsEachCaptureAndRemovesTheLocalFile() {
+        const int before =
+            int(app.cloud().documentIds(QStringLiteral("users/") + number + "/screenshots").size());
         QVERIFY(app.startSessionAtHome(home));
         QVERIFY(QTest::qWaitFor(
             [&] {
-                return app.cloud().documentIds(QStringLiteral("users/") + number + "/screenshots").size() >= before + 2;
+                return app.cloud().documentIds(QStringLiteral("users/") + number + "/screenshots").size() >=
+                       before + 2;
             },
             15000));
 
@@ -74,11 +72,20 @@ private slots:
             QCOMPARE(reader.size().width(), 1280);
         }
         // Each record carries the session and its place.
-        const QString id = app.cloud().documentIds(QStringLiteral("users/") + number + "/screenshots").constLast();
-        const auto fields = app.cloud().documentFields(QStringLiteral("users/%1/screenshots/%2").arg(number, id));
+        const QString id =
+            app.cloud().documentIds(QStringLiteral("users/") + number + "/screenshots").constLast();
+        const auto fields =
+            app.cloud().documentFields(QStringLiteral("users/%1/screenshots/%2").arg(number, id));
         QVERIFY(fields);
-        QCOMPARE(fields->value(QStringLiteral("timestamp")).toObject().value(QStringLiteral("stringValue")).toString(), id);
-        QCOMPARE(fields->value(QStringLiteral("workingFrom")).toObject().value(QStringLiteral("stringValue")).toString(),
+        QCOMPARE(fields->value(QStringLiteral("timestamp"))
+                     .toObject()
+                     .value(QStringLiteral("stringValue"))
+                     .toString(),
+                 id);
+        QCOMPARE(fields->value(QStringLiteral("workingFrom"))
+                     .toObject()
+                     .value(QStringLiteral("stringValue"))
+                     .toString(),
                  QStringLiteral("home"));
         QVERIFY(QTest::qWaitFor([] { return captureFiles().isEmpty(); }, 5000));
 
@@ -86,39 +93,41 @@ private slots:
         QVERIFY(!home->state().isWorking());
     }
 
-    void anUnattendedSessionIsWarnedThenStopped()
-    {
+    void anUnattendedSessionIsWarnedThenStopped() {
         setIdleLimitMinutes(0.55); // 33 s: the warning opens after 3 s without input
         QVERIFY(app.startSessionAtHome(home));
-        QVERIFY(QTest::qWaitFor([&] { return dialogNamed(&app.window(), QStringLiteral("idleWarning")); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return dialogNamed(&app.window(), QStringLiteral("idleWarning")); },
+                                10000));
         auto* seconds = app.window().findChild<QLabel*>(QStringLiteral("idleWarningSeconds"));
         QVERIFY(seconds);
         const QString first = seconds->text();
         QVERIFY(QTest::qWaitFor([&] { return seconds && seconds->text() != first; }, 3000)); // it counts down
         QVERIFY(QTest::qWaitFor([&] { return !home->state().isWorking(); }, 10000));
-        QVERIFY(QTest::qWaitFor([&] { return dialogNamed(&app.window(), QStringLiteral("idleDialog")); }, 5000));
+        QVERIFY(
+            QTest::qWaitFor([&] { return dialogNamed(&app.window(), QStringLiteral("idleDialog")); }, 5000));
         dialogNamed(&app.window(), QStringLiteral("idleDialog"))->finish(QStringLiteral("Ignore"));
     }
 
-    void inputDuringTheWarningKeepsTheSessionRunning()
-    {
-        QVERIFY(QTest::qWaitFor([&] { return !dialogNamed(&app.window(), QStringLiteral("idleDialog")); }, 3000));
+    void inputDuringTheWarningKeepsTheSessionRunning() {
+        QVERIFY(
+            QTest::qWaitFor([&] { return !dialogNamed(&app.window(), QStringLiteral("idleDialog")); }, 3000));
         QVERIFY(app.startSessionAtHome(home));
-        QVERIFY(QTest::qWaitFor([&] { return dialogNamed(&app.window(), QStringLiteral("idleWarning")); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return dialogNamed(&app.window(), QStringLiteral("idleWarning")); },
+                                10000));
 
         // A real click on the dimmed window, outside the warning's card.
         const QPoint corner = app.window().mapToGlobal(QPoint(6, app.window().height() - 6));
-        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(corner.x()), QString::number(corner.y()),
-                         QStringLiteral("click"), QStringLiteral("1")}));
-        QVERIFY(QTest::qWaitFor([&] { return !dialogNamed(&app.window(), QStringLiteral("idleWarning")); }, 3000));
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(corner.x()),
+                         QString::number(corner.y()), QStringLiteral("click"), QStringLiteral("1")}));
+        QVERIFY(QTest::qWaitFor([&] { return !dialogNamed(&app.window(), QStringLiteral("idleWarning")); },
+                                3000));
         QTest::qWait(1500);
         QVERIFY(home->state().isWorking());
         QTest::mouseClick(home->sessionCard()->startStopBar(), Qt::LeftButton);
     }
 
 private:
-    void setIdleLimitMinutes(double minutes)
-    {
+    void setIdleLimitMinutes(double minutes) {
         const QString path = QStringLiteral("users/") + number;
         std::optional<QJsonObject> user = app.cloud().documentFields(path);
         QVERIFY(user);
@@ -137,8 +146,7 @@ private:
     HomeScreen* home = nullptr;
 };
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QTemporaryDir home;
     if (!prepareEnvironment(home)) return 2;
     QApplication app(argc, argv);

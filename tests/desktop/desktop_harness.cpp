@@ -23,8 +23,7 @@
 
 namespace desktop_harness {
 
-bool prepareEnvironment(const QTemporaryDir& home)
-{
+bool prepareEnvironment(const QTemporaryDir& home) {
     if (!home.isValid()) return false;
     for (const char* dir : {"config", "data", "documents", "runtime"})
         QDir(home.path()).mkpath(QString::fromLatin1(dir));
@@ -40,16 +39,14 @@ bool prepareEnvironment(const QTemporaryDir& home)
     return true;
 }
 
-QJsonObject everyDay()
-{
+QJsonObject everyDay() {
     QJsonArray days;
     for (const char* d : {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"})
         days.append(QJsonObject{{QStringLiteral("stringValue"), QString::fromLatin1(d)}});
     return {{QStringLiteral("arrayValue"), QJsonObject{{QStringLiteral("values"), days}}}};
 }
 
-bool hasToast(QWidget* window, const QString& message)
-{
+bool hasToast(QWidget* window, const QString& message) {
     for (QWidget* t : BuildToast::openToasts(window)) {
         auto* label = t->findChild<QLabel*>(QStringLiteral("toastMessage"));
         if (label && label->text() == message) return true;
@@ -57,21 +54,18 @@ bool hasToast(QWidget* window, const QString& message)
     return false;
 }
 
-bool xdotool(const QStringList& arguments)
-{
+bool xdotool(const QStringList& arguments) {
     return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
 }
 
 App::App() = default;
 
-App::~App()
-{
+App::~App() {
     m_window.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-bool App::start(const QString& number, QString* error)
-{
+bool App::start(const QString& number, QString* error) {
     DevCloud::Options o;
     o.apiKey = Settings::instance().apiKey();
     o.otpWidgetId = Settings::instance().otpWidgetId();
@@ -89,7 +83,8 @@ bool App::start(const QString& number, QString* error)
         *error = QStringLiteral("no demo user ") + number;
         return false;
     }
-    user->insert(QStringLiteral("workType"), QJsonObject{{QStringLiteral("stringValue"), QStringLiteral("Hybrid")}});
+    user->insert(QStringLiteral("workType"),
+                 QJsonObject{{QStringLiteral("stringValue"), QStringLiteral("Hybrid")}});
     user->insert(QStringLiteral("hybridWfhDays"), everyDay());
     m_cloud->putDocument(userPath, *user);
 
@@ -117,8 +112,7 @@ bool App::start(const QString& number, QString* error)
     return true;
 }
 
-HomeScreen* App::signIn(const QString& number)
-{
+HomeScreen* App::signIn(const QString& number) {
     if (!QTest::qWaitFor([] { return currentScreen<LoginScreen>() != nullptr; }, 10000)) return nullptr;
     LoginScreen* login = currentScreen<LoginScreen>();
     QLineEdit* field = login->phoneInput()->numberField();
@@ -127,12 +121,12 @@ HomeScreen* App::signIn(const QString& number)
     QTest::mouseClick(login->sendButton(), Qt::LeftButton);
     if (!QTest::qWaitFor([] { return currentScreen<HomeScreen>() != nullptr; }, 10000)) return nullptr;
     HomeScreen* home = currentScreen<HomeScreen>();
-    if (!QTest::qWaitFor([home] { return home->activityPicker()->combo()->count() > 0; }, 10000)) return nullptr;
+    if (!QTest::qWaitFor([home] { return home->activityPicker()->combo()->count() > 0; }, 10000))
+        return nullptr;
     return home;
 }
 
-bool App::startSessionAtHome(HomeScreen* home)
-{
+bool App::startSessionAtHome(HomeScreen* home) {
     // Real input first: the desktop's idle time may be old, and an idle desktop stops the session.
     static int nudge = 0;
     xdotool({QStringLiteral("mousemove"), QString::number(2 + (++nudge % 2)), QStringLiteral("2")});
@@ -145,12 +139,15 @@ bool App::startSessionAtHome(HomeScreen* home)
     QTest::mouseClick(bar, Qt::LeftButton);
     QPushButton* homeChoice = nullptr;
     if (!QTest::qWaitFor(
-            [&] { return (homeChoice = m_window->findChild<QPushButton*>(QStringLiteral("homeChoice"))) != nullptr; },
+            [&] {
+                return (homeChoice = m_window->findChild<QPushButton*>(QStringLiteral("homeChoice"))) !=
+                       nullptr;
+            },
             5000))
         return false;
     QTest::mouseClick(homeChoice, Qt::LeftButton);
-    return QTest::qWaitFor([&] { return home->state().isWorking() && bar->text() == QStringLiteral("STOP WORKING"); },
-                           5000);
+    return QTest::qWaitFor(
+        [&] { return home->state().isWorking() && bar->text() == QStringLiteral("STOP WORKING"); }, 5000);
 }
 
 } // namespace desktop_harness

@@ -29,8 +29,7 @@ bool prepareEnvironment(const QTemporaryDir& home);
 // A typed array of the seven day names (every day allowed).
 QJsonObject everyDay();
 
-template <typename T> T* currentScreen()
-{
+template <typename T> T* currentScreen() {
     Navigator* navigator = navigatorKey();
     return navigator ? qobject_cast<T*>(navigator->currentScreen()) : nullptr;
 }

@@ -27,16 +27,15 @@ private slots:
         QVERIFY2(app.start(bypassNumber, &error), qPrintable(error));
     }
 
-    void signsInWithABypassNumber() {
-        QVERIFY(app.signIn(bypassNumber));
-    }
+    void signsInWithABypassNumber() { QVERIFY(app.signIn(bypassNumber)); }
 
     void startsASessionAtHomeAndTheClockRuns() {
         HomeScreen* home = currentScreen<HomeScreen>();
         QVERIFY(home);
         QVERIFY(app.startSessionAtHome(home));
         QVERIFY(home->state().selectedActivity());
-        QVERIFY(QTest::qWaitFor([&] { return hasToast(window(), QStringLiteral("Started from home")); }, 5000));
+        QVERIFY(
+            QTest::qWaitFor([&] { return hasToast(window(), QStringLiteral("Started from home")); }, 5000));
         StatTile* session = home->sessionCard()->sessionTile();
         QVERIFY(
             QTest::qWaitFor([&] { return session->data().valueText == QStringLiteral("00:00:02"); }, 5000));

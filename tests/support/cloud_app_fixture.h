@@ -19,19 +19,21 @@
 
 namespace testing_support {
 
-inline QJsonObject str(const QString& s) { return QJsonObject{{QStringLiteral("stringValue"), s}}; }
-inline QJsonObject integer(qint64 n)
-{
+inline QJsonObject str(const QString& s) {
+    return QJsonObject{{QStringLiteral("stringValue"), s}};
+}
+inline QJsonObject integer(qint64 n) {
     return QJsonObject{{QStringLiteral("integerValue"), QString::number(n)}};
 }
-inline QJsonObject boolean(bool b) { return QJsonObject{{QStringLiteral("booleanValue"), b}}; }
+inline QJsonObject boolean(bool b) {
+    return QJsonObject{{QStringLiteral("booleanValue"), b}};
+}
 
 // An in-process dev cloud on a free loopback port with the application's settings pointed at it,
 // the document kit initialised against it, a private preference file and fake platform services.
 class CloudAppTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DevCloud::Options o;
         o.apiKey = Settings::instance().apiKey();
         o.otpWidgetId = Settings::instance().otpWidgetId();
@@ -54,8 +56,7 @@ protected:
 
     void TearDown() override { qunsetenv("PELMORA_PREFERENCES"); }
 
-    HostPlugins plugins()
-    {
+    HostPlugins plugins() {
         HostPlugins p = fakes.plugins();
         p.documentDatabase = &kit;
         p.cloudAppCore = &cloudCore;
@@ -63,8 +64,7 @@ protected:
     }
 
     // Requests the client sent to `pathPattern` (regular expression on the decoded path).
-    int requestCount(const QByteArray& method, const QString& pathPattern) const
-    {
+    int requestCount(const QByteArray& method, const QString& pathPattern) const {
         return int(cloud->requests(method, pathPattern).size());
     }
 

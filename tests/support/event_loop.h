@@ -1,21 +1,20 @@
 #pragma once
 
-#include <QCoroTask>
 #include <QCoreApplication>
+#include <QCoroTask>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 
 #include <chrono>
 #include <exception>
-#include <optional>
 #include <functional>
+#include <optional>
 
 namespace testing_support {
 
 // Runs the event loop until the condition holds or the limit passes; returns the condition.
 inline bool waitUntil(const std::function<bool()>& condition,
-                      std::chrono::milliseconds limit = std::chrono::milliseconds(5000))
-{
+                      std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
     QDeadlineTimer deadline(limit);
     while (!condition()) {
         if (deadline.hasExpired()) return false;
@@ -27,8 +26,7 @@ inline bool waitUntil(const std::function<bool()>& condition,
 }
 
 // Runs the event loop for a while (lets timers fire).
-inline void spin(std::chrono::milliseconds duration)
-{
+inline void spin(std::chrono::milliseconds duration) {
     QDeadlineTimer deadline(duration);
     while (!deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
@@ -38,8 +36,7 @@ inline void spin(std::chrono::milliseconds duration)
 
 // Runs a task to completion on the event loop; an exception it throws is rethrown here
 // (QCoro's waitFor alone would lose it and never return).
-template <typename T> T run(QCoro::Task<T> task)
-{
+template <typename T> T run(QCoro::Task<T> task) {
     std::exception_ptr error;
     std::optional<T> value;
     auto wrapper = [&]() -> QCoro::Task<> {
@@ -54,8 +51,7 @@ template <typename T> T run(QCoro::Task<T> task)
     return std::move(*value);
 }
 
-inline void run(QCoro::Task<> task)
-{
+inline void run(QCoro::Task<> task) {
     std::exception_ptr error;
     auto wrapper = [&]() -> QCoro::Task<> {
         try {

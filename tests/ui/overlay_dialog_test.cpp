@@ -15,22 +15,24 @@ struct Outcome {
     std::optional<QString> value;
 };
 
-QCoro::Task<> await(QPointer<OverlayDialog> dialog, Outcome* out)
-{
+QCoro::Task<> await(QPointer<OverlayDialog> dialog, Outcome* out) {
     out->value = co_await OverlayDialog::result(dialog);
     out->done = true;
 }
 
 } // namespace
 
-TEST(OverlayDialog, ButtonClosesWithItsTextAndKeptButtonsDoNot)
-{
+TEST(OverlayDialog, ButtonClosesWithItsTextAndKeptButtonsDoNot) {
     QWidget window;
     window.resize(420, 700);
     window.show();
     QPointer<OverlayDialog> dialog =
-        OverlayDialog::open(&window, {QStringLiteral("New Update"), QStringLiteral("Text"), nullptr,
-                                      {QStringLiteral("Later"), QStringLiteral("Update")}, false, {}});
+        OverlayDialog::open(&window, {QStringLiteral("New Update"),
+                                      QStringLiteral("Text"),
+                                      nullptr,
+                                      {QStringLiteral("Later"), QStringLiteral("Update")},
+                                      false,
+                                      {}});
     dialog->keepOpenOn(QStringLiteral("Update"));
     Outcome outcome;
     auto task = await(dialog, &outcome);
@@ -53,12 +55,12 @@ TEST(OverlayDialog, ButtonClosesWithItsTextAndKeptButtonsDoNot)
     EXPECT_TRUE(waitUntil([&] { return dialog.isNull(); }));
 }
 
-TEST(OverlayDialog, DismissAndWindowLossGiveNoResult)
-{
+TEST(OverlayDialog, DismissAndWindowLossGiveNoResult) {
     auto* window = new QWidget;
     window->resize(420, 700);
     window->show();
-    QPointer<OverlayDialog> dismissible = OverlayDialog::open(window, {QStringLiteral("T"), {}, nullptr, {}, true, {}});
+    QPointer<OverlayDialog> dismissible =
+        OverlayDialog::open(window, {QStringLiteral("T"), {}, nullptr, {}, true, {}});
     Outcome first;
     auto t1 = await(dismissible, &first);
     QTest::mouseClick(dismissible, Qt::LeftButton, {}, QPoint(2, 2));

@@ -13,8 +13,7 @@ struct Case {
 
 } // namespace
 
-TEST(CreditedWork, CountsAgainstTheLastCountedScreenshot)
-{
+TEST(CreditedWork, CountsAgainstTheLastCountedScreenshot) {
     const qint64 t0 = 1764014400000; // a 13-digit millisecond instant
     const Case cases[] = {
         {"none", {}, 0, std::nullopt},

@@ -3,8 +3,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(DocumentPath, EachSegmentStaysOneSegment)
-{
+TEST(DocumentPath, EachSegmentStaysOneSegment) {
     EXPECT_EQ(encodeDocumentPath({QStringLiteral("users"), QStringLiteral("9876543210")}),
               QStringLiteral("users/9876543210"));
     // Literal ids with odd characters are encoded, not refused.
@@ -13,21 +12,21 @@ TEST(DocumentPath, EachSegmentStaysOneSegment)
     EXPECT_EQ(encodeDocumentPath({}), QString());
 }
 
-TEST(DocumentPath, RefusesSegmentsThatChangeThePath)
-{
+TEST(DocumentPath, RefusesSegmentsThatChangeThePath) {
     const char* refused[] = {"", ".", "..", "1/../admin", "a/b", "line\nbreak", "tab\there"};
     for (const char* s : refused)
-        EXPECT_THROW(encodeDocumentPath({QStringLiteral("users"), QString::fromUtf8(s)}), InvalidPathError) << s;
+        EXPECT_THROW(encodeDocumentPath({QStringLiteral("users"), QString::fromUtf8(s)}), InvalidPathError)
+            << s;
 }
 
-TEST(OrderedJson, KeepsMemberOrderAndEscapes)
-{
-    const OrderedJson j = OrderedJson::object({{QStringLiteral("widgetId"), "w"},
-                                               {QStringLiteral("tokenAuth"), "t\"q"},
-                                               {QStringLiteral("reqId"), nullptr},
-                                               {QStringLiteral("retryChannel"), 11},
-                                               {QStringLiteral("big"), qint64(1764014400000)},
-                                               {QStringLiteral("list"), OrderedJson::array({true, 1.5, "é"})}});
+TEST(OrderedJson, KeepsMemberOrderAndEscapes) {
+    const OrderedJson j =
+        OrderedJson::object({{QStringLiteral("widgetId"), "w"},
+                             {QStringLiteral("tokenAuth"), "t\"q"},
+                             {QStringLiteral("reqId"), nullptr},
+                             {QStringLiteral("retryChannel"), 11},
+                             {QStringLiteral("big"), qint64(1764014400000)},
+                             {QStringLiteral("list"), OrderedJson::array({true, 1.5, "é"})}});
     EXPECT_EQ(j.toJson(), QByteArray(R"({"widgetId":"w","tokenAuth":"t\"q","reqId":null,"retryChannel":11,)"
                                      R"("big":1764014400000,"list":[true,1.5,"é"]})"));
 }

@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(Settings, EnvironmentNameIsUpperSnake)
-{
+TEST(Settings, EnvironmentNameIsUpperSnake) {
     const std::pair<const char*, const char*> cases[] = {
         {"documentRestBase", "PELMORA_DOCUMENT_REST_BASE"},
         {"apiKey", "PELMORA_API_KEY"},
@@ -16,8 +15,7 @@ TEST(Settings, EnvironmentNameIsUpperSnake)
         EXPECT_EQ(Settings::environmentName(QString::fromLatin1(key)), QString::fromLatin1(env));
 }
 
-TEST(Settings, EnvironmentBeatsFileBeatsDefault)
-{
+TEST(Settings, EnvironmentBeatsFileBeatsDefault) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("settings.ini"));
     {
@@ -43,8 +41,7 @@ TEST(Settings, EnvironmentBeatsFileBeatsDefault)
     Settings::reload();
 }
 
-TEST(Settings, DefaultsPointAtLoopback)
-{
+TEST(Settings, DefaultsPointAtLoopback) {
     for (const auto& e : Settings::table()) {
         const QString v = QString::fromUtf8(e.defaultValue);
         if (v.startsWith(QLatin1String("http"))) {

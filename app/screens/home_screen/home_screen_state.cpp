@@ -100,7 +100,8 @@ HomeScreenState::HomeScreenState(HomeServices services, QObject* parent)
     , m_services(services)
     , m_pipelineHost(std::make_unique<PipelineHost>(*this))
     , m_idleHost(std::make_unique<IdleWatcherHost>(*this))
-    , m_pipeline(std::make_unique<ScreenshotPipeline>(*m_pipelineHost, services.desktopScreenshot, services.auth))
+    , m_pipeline(
+          std::make_unique<ScreenshotPipeline>(*m_pipelineHost, services.desktopScreenshot, services.auth))
     , m_idleWatcher(std::make_unique<IdleWatcher>(*m_idleHost, services.idleClock, services.windowManager))
     , m_screenCapturer(services.desktopScreenshot)
     , m_tray(services.systemTray) {}

@@ -23,8 +23,7 @@
 using namespace std::chrono_literals;
 
 namespace {
-CloudOptions cloudOptions()
-{
+CloudOptions cloudOptions() {
     const Settings& s = Settings::instance();
     CloudOptions o;
     o.apiKey = s.apiKey();
@@ -41,8 +40,7 @@ CloudOptions cloudOptions()
 } // namespace
 
 SplashScreen::SplashScreen(QWidget* parent)
-    : Screen(parent)
-{
+    : Screen(parent) {
     setObjectName(QStringLiteral("SplashScreen"));
     setAutoFillBackground(true);
     auto* column = new QVBoxLayout(this);
@@ -59,14 +57,12 @@ SplashScreen::SplashScreen(QWidget* parent)
     spawn(initializeApp(), "SplashScreen.initializeApp");
 }
 
-void SplashScreen::showEvent(QShowEvent* event)
-{
+void SplashScreen::showEvent(QShowEvent* event) {
     logLine(QStringLiteral("DEBUG: SplashScreen Build Started"));
     Screen::showEvent(event);
 }
 
-QCoro::Task<> SplashScreen::initializeApp()
-{
+QCoro::Task<> SplashScreen::initializeApp() {
     try {
         logLine(QStringLiteral("Splash: Initializing Prefs..."));
         setPreferenceStore(PreferenceStore::open());
@@ -83,13 +79,11 @@ QCoro::Task<> SplashScreen::initializeApp()
     co_return;
 }
 
-void SplashScreen::replaceBy(Screen* next)
-{
+void SplashScreen::replaceBy(Screen* next) {
     if (MyApp* app = MyApp::instance()) app->navigator().replaceAll(next);
 }
 
-QCoro::Task<> SplashScreen::navigateNext()
-{
+QCoro::Task<> SplashScreen::navigateNext() {
     QPointer<SplashScreen> self(this);
     const auto present = [&self] { return self && self->mounted(); };
 
