@@ -3,14 +3,6 @@
 #include "cloud/firestore_rest.h"
 #include "platform/cloud/ordered_json.h"
 
-QString ScreenshotRecord::runningPlatformName() {
-#ifdef Q_OS_WIN
-    return QStringLiteral("Windows");
-#else
-    return QStringLiteral("Linux");
-#endif
-}
-
 QByteArray ScreenshotRecord::requestBody() const {
     const auto text = [](const QString& value) {
         return OrderedJson::object({{QStringLiteral("stringValue"), OrderedJson(value)}});

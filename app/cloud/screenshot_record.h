@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/running_platform.h"
 #include "platform/cloud/http_client.h"
 
 #include <QByteArray>
@@ -20,9 +21,6 @@ struct ScreenshotRecord {
     QString workingFrom;  // "office" or "home"
     QString localPath;    // the capture file
     QString timestamp;    // the document id: milliseconds since the epoch
-
-    // "Linux" or "Windows": the platform this build runs on.
-    static QString runningPlatformName();
 
     // {"fields":{...}} with the members in the order above, each {"stringValue": text}.
     QByteArray requestBody() const;

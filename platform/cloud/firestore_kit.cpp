@@ -154,28 +154,23 @@ QCoro::Task<QList<KitDocument>> FirestoreKit::query(QStringList collectionPath, 
 }
 
 QCoro::Task<> FirestoreKit::set(QStringList documentPath, QVariantMap fields) {
-    HttpRequest request;
-    request.method = "PATCH";
-    QUrl u(url(encodeDocumentPath(documentPath)));
-    u.setQuery(QUrlQuery({{QStringLiteral("key"), m_config.apiKey}}));
-    request.url = u;
-    request.headers = {{"Content-Type", "application/json"}};
-    request.body = OrderedJson::object({{QStringLiteral("fields"), typedFields(fields)}}).toJson();
-    request.deadline = m_config.deadline;
-    const HttpResponse r = co_await HttpClient::send(std::move(request));
-    if (!r.hasStatus || r.status != 200) failWith(r);
+    co_await patch(std::move(documentPath), std::move(fields), QUrlQuery());
 }
 
 QCoro::Task<> FirestoreKit::update(QStringList documentPath, QVariantMap fields) {
+    QUrlQuery mask;
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+        mask.addQueryItem(QStringLiteral("updateMask.fieldPaths"), it.key());
+    mask.addQueryItem(QStringLiteral("currentDocument.exists"), QStringLiteral("true"));
+    co_await patch(std::move(documentPath), std::move(fields), std::move(mask));
+}
+
+QCoro::Task<> FirestoreKit::patch(QStringList documentPath, QVariantMap fields, QUrlQuery query) {
+    query.addQueryItem(QStringLiteral("key"), m_config.apiKey);
+    QUrl u(url(encodeDocumentPath(documentPath)));
+    u.setQuery(query);
     HttpRequest request;
     request.method = "PATCH";
-    QUrl u(url(encodeDocumentPath(documentPath)));
-    QUrlQuery q;
-    for (auto it = fields.begin(); it != fields.end(); ++it)
-        q.addQueryItem(QStringLiteral("updateMask.fieldPaths"), it.key());
-    q.addQueryItem(QStringLiteral("currentDocument.exists"), QStringLiteral("true"));
-    q.addQueryItem(QStringLiteral("key"), m_config.apiKey);
-    u.setQuery(q);
     request.url = u;
     request.headers = {{"Content-Type", "application/json"}};
     request.body = OrderedJson::object({{QStringLiteral("fields"), typedFields(fields)}}).toJson();

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUrlQuery>
 #include <QVariant>
 
 #include <chrono>
@@ -62,5 +63,7 @@ public:
 
 private:
     QString url(const QString& encodedPath) const;
+    // PATCH of the document with the given query (mask, preconditions); the key is added.
+    QCoro::Task<> patch(QStringList documentPath, QVariantMap fields, QUrlQuery query);
     Config m_config;
 };

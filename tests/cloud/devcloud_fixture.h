@@ -3,6 +3,7 @@
 #include "devcloud/dev_cloud.h"
 #include "platform/cloud/http_client.h"
 #include "support/event_loop.h"
+#include "support/typed_values.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,15 +16,7 @@
 
 namespace devcloud_testing {
 
-inline QJsonObject str(const QString& s) {
-    return QJsonObject{{QStringLiteral("stringValue"), s}};
-}
-inline QJsonObject integer(qint64 n) {
-    return QJsonObject{{QStringLiteral("integerValue"), QString::number(n)}};
-}
-inline QJsonObject real(double d) {
-    return QJsonObject{{QStringLiteral("doubleValue"), d}};
-}
+using namespace typed_values;
 
 inline QJsonValue parse(const HttpResponse& r) {
     const QJsonDocument doc = QJsonDocument::fromJson(r.body);

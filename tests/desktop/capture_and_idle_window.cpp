@@ -147,13 +147,7 @@ private:
 };
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    if (!prepareEnvironment(home)) return 2;
-    QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("Pelmora"));
-    app.setQuitOnLastWindowClosed(false);
-    CaptureAndIdleWindow test;
-    return QTest::qExec(&test, argc, argv);
+    return runDriver<CaptureAndIdleWindow>(argc, argv);
 }
 
 #include "capture_and_idle_window.moc"

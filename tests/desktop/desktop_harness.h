@@ -12,9 +12,11 @@
 #include "platform/cloud/firestore_kit.h"
 #include "platform/platform_services.h"
 
+#include <QApplication>
 #include <QJsonObject>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -63,5 +65,16 @@ private:
     PlatformServices m_services;
     std::unique_ptr<HostWindow> m_window;
 };
+
+// main() of a driver: private folders, the application object as the host makes it, then the tests.
+template <typename Test> int runDriver(int argc, char** argv) {
+    QTemporaryDir home;
+    if (!prepareEnvironment(home)) return 2;
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("Pelmora"));
+    app.setQuitOnLastWindowClosed(false);
+    Test test;
+    return QTest::qExec(&test, argc, argv);
+}
 
 } // namespace desktop_harness

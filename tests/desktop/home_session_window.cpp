@@ -66,15 +66,7 @@ private:
 };
 
 int main(int argc, char** argv) {
-    // Everything the program writes goes to a private folder.
-    QTemporaryDir home;
-    if (!prepareEnvironment(home)) return 2;
-
-    QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("Pelmora"));
-    app.setQuitOnLastWindowClosed(false);
-    HomeSessionWindow test;
-    return QTest::qExec(&test, argc, argv);
+    return runDriver<HomeSessionWindow>(argc, argv);
 }
 
 #include "home_session_window.moc"

@@ -8,6 +8,7 @@
 #include "settings.h"
 #include "support/event_loop.h"
 #include "support/fake_platform.h"
+#include "support/typed_values.h"
 
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -19,15 +20,7 @@
 
 namespace testing_support {
 
-inline QJsonObject str(const QString& s) {
-    return QJsonObject{{QStringLiteral("stringValue"), s}};
-}
-inline QJsonObject integer(qint64 n) {
-    return QJsonObject{{QStringLiteral("integerValue"), QString::number(n)}};
-}
-inline QJsonObject boolean(bool b) {
-    return QJsonObject{{QStringLiteral("booleanValue"), b}};
-}
+using namespace typed_values;
 
 // An in-process dev cloud on a free loopback port with the application's settings pointed at it,
 // the document kit initialised against it, a private preference file and fake platform services.

@@ -3,7 +3,7 @@
 #include "constant.h"
 #include "screens/home_screen/clamped_label.h"
 #include "screens/home_screen/home_icons.h"
-#include "screens/home_screen/running_platform.h"
+#include "core/running_platform.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

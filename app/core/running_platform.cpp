@@ -1,4 +1,4 @@
-#include "screens/home_screen/running_platform.h"
+#include "core/running_platform.h"
 
 #include <QtGlobal>
 

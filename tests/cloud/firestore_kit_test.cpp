@@ -1,0 +1,84 @@
+#include "platform/cloud/document_path.h"
+#include "platform/cloud/firestore_kit.h"
+#include "platform/cloud/plain_value.h"
+#include "support/cloud_app_fixture.h"
+
+using namespace testing_support;
+
+class FirestoreKitTest : public CloudAppTest {};
+
+TEST_F(FirestoreKitTest, WritesAndReadsPlainValuesOfEveryKind) {
+    const QVariantMap fields{
+        {QStringLiteral("reportTitle"), QStringLiteral("Daily Report")},
+        {QStringLiteral("timestamp"), qint64(1765699200123)},
+        {QStringLiteral("ratio"), 0.5},
+        {QStringLiteral("done"), true},
+        {QStringLiteral("none"), QVariant()},
+        {QStringLiteral("tags"), QVariantList{QStringLiteral("a"), qint64(2)}},
+        {QStringLiteral("nested"), QVariantMap{{QStringLiteral("k"), QStringLiteral("v")}}},
+    };
+    run(kit.set({QStringLiteral("users"), QStringLiteral("1"), QStringLiteral("reports"),
+                 QStringLiteral("2026-12-14")},
+                fields));
+    // Integers stay integers on the wire (the report readers select them by integer ranges).
+    const auto stored = cloud->documentFields(QStringLiteral("users/1/reports/2026-12-14"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->value(QStringLiteral("timestamp"))
+                  .toObject()
+                  .value(QStringLiteral("integerValue"))
+                  .toString(),
+              QStringLiteral("1765699200123"));
+
+    const auto read = run(kit.get({QStringLiteral("users"), QStringLiteral("1"), QStringLiteral("reports"),
+                                   QStringLiteral("2026-12-14")}));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, fields);
+    EXPECT_EQ(kindOf(read->value(QStringLiteral("timestamp"))), ValueKind::Integer);
+}
+
+TEST_F(FirestoreKitTest, UpdateChangesOnlyTheGivenFieldsOfAnExistingDocument) {
+    cloud->putDocument(QStringLiteral("users/1"),
+                       {{QStringLiteral("name"), str(QStringLiteral("Asha"))},
+                        {QStringLiteral("profileImage"), str(QStringLiteral("old"))}});
+    run(kit.update({QStringLiteral("users"), QStringLiteral("1")},
+                   {{QStringLiteral("profileImage"), QStringLiteral("new")}}));
+    const auto user = cloud->documentFields(QStringLiteral("users/1"));
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->value(QStringLiteral("name")).toObject().value(QStringLiteral("stringValue")).toString(),
+              QStringLiteral("Asha"));
+    EXPECT_EQ(user->value(QStringLiteral("profileImage"))
+                  .toObject()
+                  .value(QStringLiteral("stringValue"))
+                  .toString(),
+              QStringLiteral("new"));
+
+    EXPECT_THROW(run(kit.update({QStringLiteral("users"), QStringLiteral("2")},
+                                {{QStringLiteral("profileImage"), QStringLiteral("x")}})),
+                 KitError);
+    EXPECT_FALSE(cloud->documentFields(QStringLiteral("users/2")));
+}
+
+TEST_F(FirestoreKitTest, RangeQueryWithOrderAndLimit) {
+    for (const qint64 t : {100, 200, 300, 400})
+        cloud->putDocument(QStringLiteral("users/1/reports/r%1").arg(t),
+                           {{QStringLiteral("timestamp"), integer(t)}});
+    cloud->putDocument(QStringLiteral("users/1/reports/text"),
+                       {{QStringLiteral("timestamp"), str(QStringLiteral("250"))}});
+    const QList<KitDocument> docs =
+        run(kit.query({QStringLiteral("users"), QStringLiteral("1"), QStringLiteral("reports")},
+                      {{QStringLiteral("timestamp"), QStringLiteral("GREATER_THAN_OR_EQUAL"), qint64(200)},
+                       {QStringLiteral("timestamp"), QStringLiteral("LESS_THAN_OR_EQUAL"), qint64(400)}},
+                      KitOrder{QStringLiteral("timestamp"), true}, 2));
+    ASSERT_EQ(docs.size(), 2);
+    EXPECT_EQ(docs.at(0).id, QStringLiteral("r400"));
+    EXPECT_EQ(docs.at(1).id, QStringLiteral("r300"));
+}
+
+TEST_F(FirestoreKitTest, FailuresThrowAndMissingDocumentsAreNone) {
+    EXPECT_FALSE(run(kit.get({QStringLiteral("users"), QStringLiteral("404")})));
+    DevCloud::Fault fault;
+    fault.status = 503;
+    cloud->injectFault("GET", QStringLiteral("users/1$"), fault);
+    EXPECT_THROW(run(kit.get({QStringLiteral("users"), QStringLiteral("1")})), KitError);
+    EXPECT_THROW(run(kit.get({QStringLiteral("users"), QStringLiteral("..")})), InvalidPathError);
+}
