@@ -1,6 +1,6 @@
 #include "main.h"
 
-#include "core/async.h"
+#include "constant.h"
 #include "core/log.h"
 #include "navigator.h"
 #include "platform/cloud/cloud_app_core.h"
@@ -11,7 +11,6 @@
 #include "providers/my_auth_provider.h"
 #include "screens/splash_screen/splash_screen.h"
 
-#include <QCoroTimer>
 #include <QFontDatabase>
 #include <QLocale>
 #include <QPointer>
@@ -26,17 +25,22 @@ FirestoreKit& database(const HostPlugins& plugins) {
     return plugins.cloudAppCore->firestore();
 }
 
-// Size, centre, background, taskbar, title; then show and focus. Runs beside the first screen.
-QCoro::Task<> prepareWindow(WindowManager* windowManager) {
-    try {
-        windowManager->prepareToShow(
-            {QSize(420, 700), true, QColor(Qt::white), false, QStringLiteral("Pelmora")});
-        windowManager->show();
-        windowManager->focus();
-    } catch (const std::exception& e) {
-        logLine(QStringLiteral("WindowManager Error: ") + QString::fromUtf8(e.what()));
-    }
-    co_return;
+// Size, centre, background, taskbar, title; then show and focus.
+void prepareWindow(WindowManager* windowManager) {
+    windowManager->prepareToShow(
+        {QSize(420, 700), true, QColor(Qt::white), false, QStringLiteral("Pelmora")});
+    windowManager->show();
+    windowManager->focus();
+}
+
+// The light theme on the orange accent.
+QPalette lightOrangePalette(QPalette palette) {
+    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Highlight, primaryColor);
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Link, primaryColor);
+    return palette;
 }
 
 } // namespace
@@ -57,6 +61,7 @@ MyApp::MyApp(const HostPlugins& plugins, QWidget* parent, bool firstScreen)
     , m_navigator(new Navigator(this)) {
     rootInstance = this;
     setWindowTitle(QStringLiteral("Pelmora"));
+    setPalette(lightOrangePalette(palette()));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_navigator);
@@ -91,7 +96,7 @@ int appMain(const HostPlugins& plugins, QWidget* window, const std::vector<std::
     if (plugins.windowManager) {
         try {
             plugins.windowManager->ensureInitialized();
-            spawn(prepareWindow(plugins.windowManager), "prepareWindow");
+            prepareWindow(plugins.windowManager);
         } catch (const std::exception& e) {
             logLine(QStringLiteral("WindowManager Error: ") + QString::fromUtf8(e.what()));
         }

@@ -2,7 +2,7 @@
 # CPU and memory of Pelmora while a work session runs: the demo employee starts a session at home (all
 # timers running), then the script reports the average CPU over the sampling period (utime + stime from
 # /proc, in % of one core) and the resident memory every 10 s.
-# Runs under its own Xvfb display; needs a build (scripts/build), xdotool and python3.
+# Runs under its own Xvfb display; needs a build (scripts/build), xdotool, python3 and imagemagick.
 # Usage: bench/session_cpu.sh [seconds, default 60]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"

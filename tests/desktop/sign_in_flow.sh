@@ -2,9 +2,12 @@
 # Real window, real binaries: Pelmora starts hidden, comes up 420x700 centred, routes from the splash
 # to the sign-in screen, an employee signs in with the code the dev cloud issued, the main screen
 # opens; a second start goes straight to the main screen with the stored number.
-# Needs an X display (run under xvfb-run -s "-noreset") and xdotool; arguments: <build dir>.
+# A close request then ends it with exit code 0; without its application library it exits with 1.
+# Needs an X display (run under xvfb-run -s "-noreset") and xdotool;
+# arguments: <build dir> <send_close_request tool>.
 set -euo pipefail
 build="$1"
+close_request="$2"
 work="$(mktemp -d)"
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; rm -rf "$work"; }
@@ -72,4 +75,16 @@ wait_for "$log" '^STEP 4: Mobile = 9876543210$'
 wait_for "$log" '^STEP 18: All Data Loaded$'
 wait_for "$log" '^HomeScreen: initState started'
 grep -q 'otpReferanceId' "$log" && fail "the second start signed in again"
+
+# Closed while no session runs: the loop ends with exit code 0.
+"$close_request" "$window"
+code=0; wait "${pids[-1]}" || code=$?
+[ "$code" = 0 ] || fail "exit code $code after the window was closed"
+
+# Without data/ beside it the program cannot start: exit code 1, no window.
+mkdir -p "$work/bare"
+cp "$build/Pelmora" "$work/bare/"
+code=0; "$work/bare/Pelmora" >"$work/bare.log" 2>&1 || code=$?
+[ "$code" = 1 ] || fail "exit code $code without the application library"
+grep -q "cannot load the application library" "$work/bare.log" || fail "no message about the missing library"
 echo "sign-in flow: ok"
