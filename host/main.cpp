@@ -9,9 +9,11 @@
 #include "platform/platform_services.h"
 
 #include <QLibrary>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -46,7 +48,7 @@ int run(int argc, char** argv) {
     app.setApplicationName(QStringLiteral("Pelmora"));
     app.setQuitOnLastWindowClosed(false); // the tray and mini window do not decide when we quit
 
-    HostWindow window;
+    auto window = std::make_unique<HostWindow>();
 
     QLibrary library(QCoreApplication::applicationDirPath() + QStringLiteral("/data/app"));
     if (!library.load()) {
@@ -62,20 +64,22 @@ int run(int argc, char** argv) {
     }
 
     // The plug-ins, registered in their fixed order.
-    PlatformServices services = createPlatformServices(&window);
+    PlatformServices services = createPlatformServices(window.get());
     FirestoreKit documentDatabase;
     CloudAppCore cloudAppCore(&documentDatabase);
+    // The application's widgets live in the window and use the services: they go first.
+    const auto windowFirst = qScopeGuard([&window] { window.reset(); });
     HostPlugins plugins = services.plugins();
     plugins.documentDatabase = &documentDatabase;
     plugins.cloudAppCore = &cloudAppCore;
 
-    if (entry(&plugins, &window, &arguments) != 0) {
+    if (entry(&plugins, window.get(), &arguments) != 0) {
         std::fprintf(stderr, "Pelmora: the application could not start\n");
         return 1;
     }
     // Shown once the application has built its first frame.
-    QTimer::singleShot(0, &window, [&window] {
-        if (!window.isVisible()) window.show();
+    QTimer::singleShot(0, window.get(), [w = window.get()] {
+        if (!w->isVisible()) w->show();
     });
     return app.exec();
 }

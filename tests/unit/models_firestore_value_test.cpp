@@ -5,19 +5,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include "support/plain_values.h"
+
 #include <gtest/gtest.h>
 
-namespace {
-
-QJsonValue json(const char* text) {
-    return QJsonDocument::fromJson(QByteArray("[") + text + "]").array().at(0);
-}
-
-bool samePlain(const QVariant& a, const QVariant& b) {
-    return a.typeId() == b.typeId() && a == b;
-}
-
-} // namespace
+using namespace plain_values;
 
 TEST(UnwrapFirestoreValue, StepsInOrder) {
     const QVariantMap map{{QStringLiteral("a"), QStringLiteral("b")}};

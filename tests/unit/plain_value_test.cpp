@@ -3,22 +3,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include "support/plain_values.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-namespace {
-
-QJsonValue json(const char* text) {
-    return QJsonDocument::fromJson(QByteArray("[") + text + "]").array().at(0);
-}
-
-// Same kind and same value; Qt's operator== alone would call 9 and 9.0 equal.
-bool samePlain(const QVariant& a, const QVariant& b) {
-    return a.typeId() == b.typeId() && a == b;
-}
-
-} // namespace
+using namespace plain_values;
 
 TEST(KitPlainValue, EachTypedKindKeepsItsOwnKind) {
     const QVariantMap nested{{QStringLiteral("a"), QVariant(qint64(1))},
