@@ -1,5 +1,6 @@
 #include "platform/cloud/http_client.h"
 
+#include <QCoreApplication>
 #include <QCoroNetworkReply>
 #include <QHttpMultiPart>
 #include <QMetaEnum>
@@ -7,7 +8,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QThreadStorage>
 #include <QTimer>
 
 #include <memory>
@@ -18,14 +18,23 @@ QByteArray HttpResponse::header(const QByteArray& name) const {
     return {};
 }
 
+namespace {
+QPointer<QNetworkAccessManager> sharedManager;
+
+void deleteSharedManager() {
+    delete sharedManager.data();
+}
+} // namespace
+
 QNetworkAccessManager& HttpClient::manager() {
-    static QThreadStorage<QNetworkAccessManager*> managers;
-    if (!managers.hasLocalData()) {
-        auto* m = new QNetworkAccessManager;
-        m->setAutoDeleteReplies(false);
-        managers.setLocalData(m);
+    // One for the process, on the UI thread. Its worker thread must be gone before the application
+    // object starts to come down, so it is deleted first thing in the application's teardown.
+    if (!sharedManager) {
+        sharedManager = new QNetworkAccessManager;
+        sharedManager->setAutoDeleteReplies(false);
+        qAddPostRoutine(deleteSharedManager);
     }
-    return *managers.localData();
+    return *sharedManager;
 }
 
 QString HttpClient::redacted(const QUrl& url) {

@@ -44,7 +44,7 @@ struct HttpResponse {
     QByteArray header(const QByteArray& name) const; // case-insensitive, empty when absent
 };
 
-// One HTTP client for the whole process (one QNetworkAccessManager per thread that uses it).
+// One HTTP client for the whole process, used on the UI thread.
 // Deadlines are real deadlines, not inactivity time-outs; statuses of 4xx/5xx replies are read like any
 // other.
 class PLATFORM_EXPORT HttpClient {
