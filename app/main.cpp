@@ -98,7 +98,7 @@ int appMain(const HostPlugins& plugins, QWidget* window, const std::vector<std::
             plugins.windowManager->ensureInitialized();
             prepareWindow(plugins.windowManager);
         } catch (const std::exception& e) {
-            logLine(QStringLiteral("WindowManager Error: ") + QString::fromUtf8(e.what()));
+            logLine(QStringLiteral("WindowManager Error: ") + errorText(e));
         }
     }
 

@@ -9,7 +9,7 @@ QCoro::Task<> guarded(QCoro::Task<> task, const char* name) {
     try {
         co_await std::move(task);
     } catch (const std::exception& e) {
-        reportAsyncError(QString::fromUtf8(e.what()), name);
+        reportAsyncError(errorText(e), name);
     } catch (...) {
         reportAsyncError(QStringLiteral("unknown error"), name);
     }

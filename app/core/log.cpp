@@ -33,3 +33,7 @@ int LogCapture::count(const QString& fragment) const {
         if (l.contains(fragment)) ++n;
     return n;
 }
+
+QString errorText(const std::exception& e) {
+    return QString::fromUtf8(e.what());
+}

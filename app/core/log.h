@@ -3,10 +3,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 
 // The application's debug lines: one line each on standard error, text unchanged.
 void logLine(const QString& line);
+
+// The text of an exception for a log line or a message.
+QString errorText(const std::exception& e);
 
 // Collects every logged line while alive (tests); lines still reach standard error.
 class LogCapture {

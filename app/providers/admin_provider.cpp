@@ -32,7 +32,7 @@ QCoro::Task<> AdminProvider::mGetAdmin() {
             }
         }
     } catch (const std::exception& e) {
-        logLine(QStringLiteral("mGetAdmin: REST Fallback Error: ") + QString::fromUtf8(e.what()));
+        logLine(QStringLiteral("mGetAdmin: REST Fallback Error: ") + errorText(e));
     }
     logLine(QStringLiteral("mGetAdmin: REST failed, skipping native call on Windows to prevent crash."));
 }

@@ -11,10 +11,6 @@
 
 namespace {
 
-QString errorText(const std::exception& e) {
-    return QString::fromUtf8(e.what());
-}
-
 // The decoded fields of a listed document whose companyMail is exactly `email`; a document
 // without a fields object is skipped. Decoding failures throw (they fail the whole fetch).
 std::optional<QVariantMap> fieldsOfCompany(const QJsonValue& document, const QString& email) {

@@ -18,10 +18,6 @@
 
 namespace {
 
-QString errorText(const std::exception& e) {
-    return QString::fromUtf8(e.what());
-}
-
 QStringList userPath(const QString& mobileNumber) {
     return {QStringLiteral("users"), mobileNumber};
 }

@@ -201,7 +201,7 @@ void LoginScreen::signIn(const QString& nationalNumber) {
         if (!preferenceStore()) setPreferenceStore(PreferenceStore::open());
         preferenceStore()->setString(mobileNumberKey, nationalNumber);
     } catch (const std::exception& e) {
-        logLine(QStringLiteral("Login: mobile number not stored: ") + QString::fromUtf8(e.what()));
+        logLine(QStringLiteral("Login: mobile number not stored: ") + errorText(e));
     }
     if (MyApp* app = MyApp::instance()) app->navigator().replaceAll(new HomeScreen);
 }
@@ -291,7 +291,7 @@ QCoro::Task<> LoginScreen::sendOtp() {
     } catch (const std::exception& e) {
         if (!present()) co_return;
         self->setSendingCode(false);
-        self->toast(QString::fromUtf8(e.what()), QStringLiteral("Error"), true);
+        self->toast(errorText(e), QStringLiteral("Error"), true);
     }
 }
 
@@ -320,7 +320,7 @@ QCoro::Task<> LoginScreen::verifyOtp() {
         reply = co_await m_otp.verifyOtp(m_requestId, m_enteredCode);
     } catch (const std::exception& e) {
         // Not the screen's to show: the code step stays as it is.
-        reportAsyncError(QString::fromUtf8(e.what()), "LoginScreen.verifyOtp");
+        reportAsyncError(errorText(e), "LoginScreen.verifyOtp");
         co_return;
     }
     logLine(QStringLiteral("MSG91 VERIFY OTP: ") + OtpClient::replyText(reply));
@@ -342,7 +342,7 @@ QCoro::Task<> LoginScreen::resendOtp() {
     try {
         reply = co_await m_otp.retryOtp(m_requestId);
     } catch (const std::exception& e) {
-        reportAsyncError(QString::fromUtf8(e.what()), "LoginScreen.resendOtp");
+        reportAsyncError(errorText(e), "LoginScreen.resendOtp");
         // Give the control back: a spinner that never ends leaves no way to ask again.
         if (self && self->mounted() && self->m_codeSent && control) control->setReady();
         co_return;

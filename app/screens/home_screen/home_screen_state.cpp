@@ -28,12 +28,6 @@
 
 using namespace std::chrono_literals;
 
-namespace {
-QString errorText(const std::exception& e) {
-    return QString::fromUtf8(e.what());
-}
-} // namespace
-
 HomeServices HomeServices::fromApp(MyApp& app) {
     const HostPlugins& p = app.plugins();
     HomeServices s;

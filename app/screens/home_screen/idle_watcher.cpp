@@ -21,10 +21,6 @@ namespace {
 const QString ignoreButton = QStringLiteral("Ignore");
 const QString startAgainButton = QStringLiteral("Start Again");
 
-QString errorText(const std::exception& e) {
-    return QString::fromUtf8(e.what());
-}
-
 } // namespace
 
 IdleWatcher::IdleWatcher(IdleHost& host, IdleClock* idleClock, WindowManager* windowManager, QObject* parent)

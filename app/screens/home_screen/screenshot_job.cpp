@@ -1,5 +1,7 @@
 #include "screens/home_screen/screenshot_job.h"
 
+#include "core/log.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -55,7 +57,7 @@ QString processAndSaveImage(const QImage& picture, const QString& path) {
         writeFile(path, jpeg);
         return {};
     } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
+        return errorText(e);
     } catch (...) {
         return QStringLiteral("unknown error");
     }

@@ -50,10 +50,6 @@ private:
     bool m_raised = false;
 };
 
-QString errorText(const std::exception& e) {
-    return QString::fromUtf8(e.what());
-}
-
 } // namespace
 
 ScreenshotPipeline::ScreenshotPipeline(ScreenshotHost& host, DesktopScreenshot* capturer,

@@ -73,7 +73,7 @@ QCoro::Task<> SplashScreen::initializeApp() {
         cloud->firestore().setPersistenceEnabled(false);
         cloud->firestore().setCacheSizeBytes(-1);
     } catch (const std::exception& e) {
-        logLine(QStringLiteral("Splash Initialization Error: ") + QString::fromUtf8(e.what()));
+        logLine(QStringLiteral("Splash Initialization Error: ") + errorText(e));
     }
     spawn(navigateNext(), "SplashScreen.navigateNext");
     co_return;
@@ -96,7 +96,7 @@ QCoro::Task<> SplashScreen::navigateNext() {
         mobile = storedMobileNumber();
         logLine(QStringLiteral("STEP 4: Mobile = ") + mobile);
     } catch (const std::exception& e) {
-        logLine(QStringLiteral("STEP 5: Pref Error = ") + QString::fromUtf8(e.what()));
+        logLine(QStringLiteral("STEP 5: Pref Error = ") + errorText(e));
         mobile.clear();
     }
 
@@ -105,7 +105,7 @@ QCoro::Task<> SplashScreen::navigateNext() {
             try {
                 co_await MyApp::instance()->adminProvider().mGetAdmin();
             } catch (const std::exception& e) {
-                logLine(QStringLiteral("Splash: Admin fetch error: ") + QString::fromUtf8(e.what()));
+                logLine(QStringLiteral("Splash: Admin fetch error: ") + errorText(e));
             }
         }
         if (present()) self->replaceBy(new LoginScreen);
@@ -142,7 +142,7 @@ QCoro::Task<> SplashScreen::navigateNext() {
         logLine(QStringLiteral("STEP 18: All Data Loaded"));
         if (present()) self->replaceBy(new HomeScreen);
     } catch (const std::exception& e) {
-        logLine(QStringLiteral("STEP ERROR: ") + QString::fromUtf8(e.what()));
+        logLine(QStringLiteral("STEP ERROR: ") + errorText(e));
         logLine(QStringLiteral("    at SplashScreen.navigateNext"));
         if (present()) self->replaceBy(new LoginScreen);
     }
