@@ -1,7 +1,7 @@
 // The screenshot worker job (scale to 1280 wide, JPEG q85, write) on desktop-like pictures, and the
 // grab plus job at 1080p on the offscreen platform.
 #include "platform/qt_desktop_screenshot.h"
-#include "screens/home_screen/screenshot_job.h"
+#include "session/screenshot_job.h"
 
 #include <QApplication>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "core/timings.h"
 #include "devcloud/dev_cloud.h"
 #include "platform/desktop_screenshot.h"
-#include "screens/home_screen/screenshot_pipeline.h"
+#include "session/screenshot_pipeline.h"
 #include "settings.h"
 #include "widgets/shared_preferance.h"
 

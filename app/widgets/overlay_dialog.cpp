@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 OverlayDialog* OverlayDialog::open(QWidget* context, const Options& options) {
@@ -19,6 +20,8 @@ OverlayDialog* OverlayDialog::open(QWidget* context, const Options& options) {
 
 OverlayDialog::OverlayDialog(QWidget* window, const Options& options)
     : QWidget(window)
+    , m_maxWidth(options.maxWidth)
+    , m_maxHeightFactor(options.maxHeightFactor)
     , m_dismissible(options.barrierDismissible) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(options.objectName.isEmpty() ? QStringLiteral("overlayDialog") : options.objectName);
@@ -29,7 +32,7 @@ OverlayDialog::OverlayDialog(QWidget* window, const Options& options)
     m_card->setAttribute(Qt::WA_StyledBackground);
     m_card->setStyleSheet(QStringLiteral("#overlayCard { background: white; border-radius: 12px; }"));
     auto* column = new QVBoxLayout(m_card);
-    column->setContentsMargins(20, 18, 20, 14);
+    column->setContentsMargins(options.cardMargins);
     column->setSpacing(10);
 
     if (!options.title.isEmpty()) {
@@ -50,7 +53,18 @@ OverlayDialog::OverlayDialog(QWidget* window, const Options& options)
         text->setWordWrap(true);
         column->addWidget(text);
     }
-    if (options.content) {
+    if (options.content && options.scrollContent) {
+        auto* scroll = new QScrollArea(m_card);
+        scroll->setObjectName(QStringLiteral("overlayScroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setStyleSheet(QStringLiteral("QScrollArea#overlayScroll { background: transparent; }"));
+        scroll->viewport()->setAutoFillBackground(false);
+        options.content->setAutoFillBackground(false);
+        scroll->setWidget(options.content);
+        column->addWidget(scroll, 1);
+    } else if (options.content) {
         options.content->setParent(m_card);
         column->addWidget(options.content);
     }
@@ -156,8 +170,13 @@ void OverlayDialog::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), QColor(0, 0, 0, 110));
 }
 
+void OverlayDialog::applySizeRule() {
+    m_card->setFixedWidth(qMax(200, qMin(m_maxWidth, width() - 32)));
+    if (m_maxHeightFactor > 0) m_card->setMaximumHeight(qMax(120, int(height() * m_maxHeightFactor)));
+}
+
 void OverlayDialog::resizeEvent(QResizeEvent* event) {
-    m_card->setFixedWidth(qMax(200, qMin(360, width() - 32)));
+    applySizeRule();
     QWidget::resizeEvent(event);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QMargins>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,14 @@ public:
         QStringList buttons;             // left to right; the last one is the primary button
         bool barrierDismissible = false; // a click on the scrim or Escape closes it (result: none)
         QString objectName;
+        // Size rule: the card is at most `maxWidth` wide and never wider than the window less its
+        // margins; with `maxHeightFactor` > 0 it is at most that share of the window's height.
+        int maxWidth = 360;
+        double maxHeightFactor = 0;
+        // Long content scrolls inside the card instead of pushing the buttons off the window.
+        bool scrollContent = false;
+        // Padding inside the card; dialogs that draw their own header band use 0.
+        QMargins cardMargins{20, 18, 20, 14};
     };
 
     // Opens the dialog over the top-level window of `context`.
@@ -58,7 +67,11 @@ protected:
 private:
     OverlayDialog(QWidget* window, const Options& options);
 
+    void applySizeRule();
+
     QWidget* m_card = nullptr;
+    int m_maxWidth = 360;
+    double m_maxHeightFactor = 0;
     QStringList m_keepOpen;
     bool m_dismissible = false;
     bool m_finished = false;

@@ -11,7 +11,7 @@
 #include "providers/my_auth_provider.h"
 #include "screens/auth_screens/login_screen.h"
 #include "screens/home_screen/home_screen.h"
-#include "screens/home_screen/home_screen_state.h"
+#include "session/home_screen_state.h"
 #include "screens/screen.h"
 #include "support/cloud_app_fixture.h"
 #include "widgets/build_toast.h"

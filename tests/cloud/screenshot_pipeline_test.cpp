@@ -1,6 +1,6 @@
 #include "core/clock.h"
 #include "providers/my_auth_provider.h"
-#include "screens/home_screen/screenshot_pipeline.h"
+#include "session/screenshot_pipeline.h"
 #include "support/cloud_app_fixture.h"
 #include "widgets/shared_preferance.h"
 

@@ -1,7 +1,7 @@
 #include "core/async.h"
 #include "core/log.h"
 #include "core/timings.h"
-#include "screens/home_screen/idle_watcher.h"
+#include "session/idle_watcher.h"
 #include "support/event_loop.h"
 #include "support/fake_platform.h"
 #include "widgets/overlay_dialog.h"

@@ -75,3 +75,32 @@ TEST(OverlayDialog, DismissAndWindowLossGiveNoResult) {
     ASSERT_TRUE(waitUntil([&] { return second.done; }));
     EXPECT_FALSE(second.value);
 }
+
+TEST(OverlayDialog, CardFollowsItsSizeRuleAndLongContentScrolls) {
+    QWidget window;
+    window.resize(420, 700);
+    window.show();
+    auto* tall = new QWidget;
+    tall->setMinimumHeight(2000);
+    OverlayDialog::Options o;
+    o.title = QStringLiteral("Salary");
+    o.content = tall;
+    o.buttons = {QStringLiteral("Close")};
+    o.maxWidth = 750;
+    o.maxHeightFactor = 0.85;
+    o.scrollContent = true;
+    QPointer<OverlayDialog> dialog = OverlayDialog::open(&window, o);
+    spin(std::chrono::milliseconds(20));
+    // Never wider than the window less its margins, never taller than its share of the window.
+    EXPECT_EQ(dialog->card()->width(), 420 - 32);
+    EXPECT_LE(dialog->card()->height(), int(700 * 0.85));
+    // The button stays on the card: the content scrolls instead.
+    QPushButton* close = dialog->button(QStringLiteral("Close"));
+    ASSERT_TRUE(close);
+    EXPECT_TRUE(dialog->card()->rect().contains(close->geometry()));
+
+    window.resize(900, 700);
+    spin(std::chrono::milliseconds(20));
+    EXPECT_EQ(dialog->card()->width(), 750);
+    dialog->finish();
+}

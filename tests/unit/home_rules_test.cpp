@@ -1,8 +1,8 @@
 #include "models/user_model.h"
-#include "screens/home_screen/office_wifi.h"
-#include "screens/home_screen/system_status.h"
+#include "session/office_wifi.h"
+#include "session/system_status.h"
 #include "screens/home_screen/user_card_text.h"
-#include "screens/home_screen/work_location_rules.h"
+#include "session/work_location_rules.h"
 
 #include <QDateTime>
 

@@ -14,7 +14,7 @@
 #include "screens/home_screen/session_card.h"
 #include "screens/home_screen/start_stop_bar.h"
 #include "screens/home_screen/status_bar.h"
-#include "screens/home_screen/system_status.h"
+#include "session/system_status.h"
 #include "screens/home_screen/user_card.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/home_screen/home_screen_state.h"
+#include "session/home_screen_state.h"
 #include "screens/screen.h"
 
 class ActivityPicker;

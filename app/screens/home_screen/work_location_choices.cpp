@@ -1,7 +1,7 @@
 #include "screens/home_screen/work_location_choices.h"
 
 #include "constant.h"
-#include "screens/home_screen/work_location_rules.h"
+#include "session/work_location_rules.h"
 #include "widgets/overlay_dialog.h"
 
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "screens/home_screen/idle_watcher.h"
+#include "session/idle_watcher.h"
 
 #include "core/async.h"
 #include "core/log.h"

@@ -1,6 +1,6 @@
 // The network watch of the main screen: a DNS probe every few seconds keeps `hasInternet` current and
 // stops a running session when the connection goes; the same probe, once, guards a session start.
-#include "screens/home_screen/home_screen_state.h"
+#include "session/home_screen_state.h"
 
 #include "core/async.h"
 #include "core/timings.h"

@@ -1,4 +1,4 @@
-#include "screens/home_screen/work_location_rules.h"
+#include "session/work_location_rules.h"
 
 #include "models/user_model.h"
 #include "models/week_days.h"

@@ -1,4 +1,4 @@
-#include "screens/home_screen/screenshot_job.h"
+#include "session/screenshot_job.h"
 
 #include "core/log.h"
 

@@ -1,4 +1,4 @@
-#include "screens/home_screen/office_wifi.h"
+#include "session/office_wifi.h"
 
 #include <QLocale>
 #include <QStringList>

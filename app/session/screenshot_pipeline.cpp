@@ -1,4 +1,4 @@
-#include "screens/home_screen/screenshot_pipeline.h"
+#include "session/screenshot_pipeline.h"
 
 #include "cloud/screenshot_record.h"
 #include "cloud/upload_client.h"
@@ -8,7 +8,7 @@
 #include "core/timings.h"
 #include "platform/desktop_screenshot.h"
 #include "providers/my_auth_provider.h"
-#include "screens/home_screen/screenshot_job.h"
+#include "session/screenshot_job.h"
 #include "widgets/shared_preferance.h"
 
 #include <QCoroFuture>

@@ -1,4 +1,4 @@
-#include "screens/home_screen/system_status.h"
+#include "session/system_status.h"
 
 namespace {
 const QColor statusGreen = QColor::fromRgb(0x4CAF50);

@@ -1,7 +1,7 @@
 // Starting and stopping work sessions: the checks before a start, the location choice, the office
 // network check, the session clock and the window's close refusal.
-#include "screens/home_screen/home_screen_state.h"
-#include "screens/home_screen/screenshot_pipeline.h"
+#include "session/home_screen_state.h"
+#include "session/screenshot_pipeline.h"
 
 #include "constant.h"
 #include "core/async.h"
@@ -11,9 +11,9 @@
 #include "platform/window_manager.h"
 #include "providers/company_provider.h"
 #include "providers/my_auth_provider.h"
-#include "screens/home_screen/office_wifi.h"
+#include "session/office_wifi.h"
 #include "screens/home_screen/work_location_choices.h"
-#include "screens/home_screen/work_location_rules.h"
+#include "session/work_location_rules.h"
 #include "widgets/overlay_dialog.h"
 #include "widgets/shared_preferance.h"
 
