@@ -28,6 +28,8 @@ struct Timings {
     ms statsRefresh{60000};        // today's statistics while the home screen is open
     ms sessionClock{1000};         // one step of the session clock
     ms homeListenerDelay{500};     // after the first frame, before the user listener and version check
+    ms reportReminder{15000};      // the daily-report reminder's look at the clock
+    ms reportEditTick{1000};       // one step of the report dialog's edit-window countdown
 
     static Timings& current();
     static void reset();

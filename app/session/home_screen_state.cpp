@@ -400,12 +400,6 @@ QCoro::Task<> HomeScreenState::cancelWarning() {
     return m_idleWatcher->cancelWarning();
 }
 
-void HomeScreenState::startReportReminderTimer() {}
-
-QCoro::Task<bool> HomeScreenState::checkReportCompulsion() {
-    co_return true;
-}
-
 QCoro::Task<> HomeScreenState::initTray() {
     co_return;
 }

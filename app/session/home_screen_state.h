@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QDate>
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
@@ -25,10 +26,12 @@ class MyApp;
 class MyAuthProvider;
 class OverlayDialog;
 class QTimer;
+class ReportDialog;
 class SystemTray;
 class UrlLauncher;
 class WifiInfo;
 class WindowManager;
+struct OrganizationModel;
 struct UserModel;
 
 // What the main screen's state works with: the three stores and the platform services.
@@ -103,8 +106,10 @@ public:
     void setSelectedSegment(const QString& segment);
     void setSelectedActivity(const QString& activity);
     void togglePin();
-    void pressStartStop(); // the start/stop bar
-    void logOut();         // the settings menu's "Log out"
+    void pressStartStop();          // the start/stop bar
+    void logOut();                  // the settings menu's "Log out"
+    void showReportDialog();        // "Submit Daily Report": today's report, closable
+    void showPcPastReportsDialog(); // "My Reports": the past reports viewer
 
     // Session operations shared with the tray, the mini window, the idle watcher and the screenshot tick.
     // Neither start nor stop changes isWorking: every caller sets it in its own order.
@@ -157,12 +162,22 @@ private:
     void startScreenshotTimer();               // the 120-s tick of a running session
     void startIdleWatcher();                   // the 1-s idle check
     QCoro::Task<> cancelWarning();             // closes the inactivity warning, if open
-    void startReportReminderTimer();           // hook: the 15-s daily-report reminder
-    QCoro::Task<bool> checkReportCompulsion(); // hook: allows every start for now
+    void startReportReminderTimer();           // the 15-s daily-report reminder
+    QCoro::Task<bool> checkReportCompulsion(); // the daily reports a start needs first
     QCoro::Task<> initTray();                  // hook: tray icon and menu
     void onWindowMinimize();                   // hook: the mini window
     QCoro::Task<> enterPipMode();              // hook: the mini window
     QCoro::Task<> exitPipMode();               // hook: the mini window
+
+    // Daily reports: the company's rules, the two lookups, the reminder and its dialog.
+    QCoro::Task<std::optional<OrganizationModel>> reportCompany();
+    QCoro::Task<bool> didEmployeeWorkOnDate(QString mobileNumber, QDate date);   // never fails
+    QCoro::Task<bool> didEmployeeSubmitReport(QString mobileNumber, QDate date); // throws on failure
+    QCoro::Task<> reportReminderTick();
+    QCoro::Task<> bringAppToFront();
+    ReportDialog* openReportDialog(const QString& userId, bool canClose, std::optional<QDate> reportDate);
+    // The report dialog's result: true after a write, false after "Close", none otherwise.
+    QCoro::Task<std::optional<bool>> showReportDialogAndWait(QString userId, bool canClose, QDate reportDate);
 
     // Presentation.
     void toast(const QString& message, const QString& title, const QColor& accent) const;

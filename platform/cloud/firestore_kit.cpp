@@ -47,10 +47,17 @@ OrderedJson typedValue(const QVariant& v) {
         {{QStringLiteral("mapValue"), OrderedJson::object({{QStringLiteral("fields"), fields}})}});
 }
 
-OrderedJson typedFields(const QVariantMap& fields) {
+OrderedJson typedFields(const KitFields& fields) {
     OrderedJson out = OrderedJson::object({});
+    for (const auto& [name, value] : fields)
+        out.insert(name, typedValue(value));
+    return out;
+}
+
+KitFields inNameOrder(const QVariantMap& fields) {
+    KitFields out;
     for (auto it = fields.begin(); it != fields.end(); ++it)
-        out.insert(it.key(), typedValue(it.value()));
+        out.append({it.key(), it.value()});
     return out;
 }
 
@@ -154,6 +161,10 @@ QCoro::Task<QList<KitDocument>> FirestoreKit::query(QStringList collectionPath, 
 }
 
 QCoro::Task<> FirestoreKit::set(QStringList documentPath, QVariantMap fields) {
+    co_await patch(std::move(documentPath), inNameOrder(fields), QUrlQuery());
+}
+
+QCoro::Task<> FirestoreKit::setInOrder(QStringList documentPath, KitFields fields) {
     co_await patch(std::move(documentPath), std::move(fields), QUrlQuery());
 }
 
@@ -162,10 +173,10 @@ QCoro::Task<> FirestoreKit::update(QStringList documentPath, QVariantMap fields)
     for (auto it = fields.cbegin(); it != fields.cend(); ++it)
         mask.addQueryItem(QStringLiteral("updateMask.fieldPaths"), it.key());
     mask.addQueryItem(QStringLiteral("currentDocument.exists"), QStringLiteral("true"));
-    co_await patch(std::move(documentPath), std::move(fields), std::move(mask));
+    co_await patch(std::move(documentPath), inNameOrder(fields), std::move(mask));
 }
 
-QCoro::Task<> FirestoreKit::patch(QStringList documentPath, QVariantMap fields, QUrlQuery query) {
+QCoro::Task<> FirestoreKit::patch(QStringList documentPath, KitFields fields, QUrlQuery query) {
     query.addQueryItem(QStringLiteral("key"), m_config.apiKey);
     QUrl u(url(encodeDocumentPath(documentPath)));
     u.setQuery(query);

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 struct KitError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -27,6 +28,9 @@ struct KitFilter {
     QString op; // "EQUAL", "LESS_THAN", "LESS_THAN_OR_EQUAL", "GREATER_THAN", "GREATER_THAN_OR_EQUAL"
     QVariant value;
 };
+
+// Fields in the order they are written (a QVariantMap would sort them by name).
+using KitFields = QList<std::pair<QString, QVariant>>;
 
 struct KitOrder {
     QString field;
@@ -58,12 +62,13 @@ public:
                                           std::optional<int> limit = std::nullopt);
     // Writes the whole document (replacing what was stored).
     QCoro::Task<> set(QStringList documentPath, QVariantMap fields);
+    QCoro::Task<> setInOrder(QStringList documentPath, KitFields fields);
     // Changes only the given fields of an existing document.
     QCoro::Task<> update(QStringList documentPath, QVariantMap fields);
 
 private:
     QString url(const QString& encodedPath) const;
     // PATCH of the document with the given query (mask, preconditions); the key is added.
-    QCoro::Task<> patch(QStringList documentPath, QVariantMap fields, QUrlQuery query);
+    QCoro::Task<> patch(QStringList documentPath, KitFields fields, QUrlQuery query);
     Config m_config;
 };

@@ -82,3 +82,21 @@ TEST_F(FirestoreKitTest, FailuresThrowAndMissingDocumentsAreNone) {
     EXPECT_THROW(run(kit.get({QStringLiteral("users"), QStringLiteral("1")})), KitError);
     EXPECT_THROW(run(kit.get({QStringLiteral("users"), QStringLiteral("..")})), InvalidPathError);
 }
+
+TEST_F(FirestoreKitTest, SetInOrderReplacesTheWholeDocumentWritingFieldsInTheGivenOrder) {
+    const QString path = QStringLiteral("users/1/reports/2026-12-14");
+    cloud->putDocument(path, {{QStringLiteral("stale"), str(QStringLiteral("gone after the write"))}});
+    run(kit.setInOrder({QStringLiteral("users"), QStringLiteral("1"), QStringLiteral("reports"),
+                        QStringLiteral("2026-12-14")},
+                       {{QStringLiteral("reportTitle"), QStringLiteral("Daily Report")},
+                        {QStringLiteral("description"), QStringLiteral("a \"quoted\" line\nand more")},
+                        {QStringLiteral("timestamp"), qint64(1765699200123)}}));
+    const auto patches = cloud->requests("PATCH", QStringLiteral("/reports/"));
+    ASSERT_EQ(patches.size(), 1);
+    EXPECT_EQ(patches[0].body, QByteArray(R"({"fields":{"reportTitle":{"stringValue":"Daily Report"},)"
+                                          R"("description":{"stringValue":"a \"quoted\" line\nand more"},)"
+                                          R"("timestamp":{"integerValue":"1765699200123"}}})"));
+    EXPECT_EQ(cloud->documentFields(path)->keys(),
+              (QStringList{QStringLiteral("description"), QStringLiteral("reportTitle"),
+                           QStringLiteral("timestamp")}));
+}

@@ -87,6 +87,14 @@ bool App::start(const QString& number, QString* error) {
                  QJsonObject{{QStringLiteral("stringValue"), QStringLiteral("Hybrid")}});
     user->insert(QStringLiteral("hybridWfhDays"), everyDay());
     m_cloud->putDocument(userPath, *user);
+    // Nor may the daily-report reminder pop up, whatever time the test runs; a driver that wants it
+    // switches it on.
+    const QString companyPath = QStringLiteral("company/pelmora-demo");
+    if (std::optional<QJsonObject> company = m_cloud->documentFields(companyPath)) {
+        company->insert(QStringLiteral("isShowReportDialogue"),
+                        QJsonObject{{QStringLiteral("booleanValue"), false}});
+        m_cloud->putDocument(companyPath, *company);
+    }
 
     Settings::instance().set(QStringLiteral("documentRestBase"), m_cloud->documentRestBase());
     Settings::instance().set(QStringLiteral("uploadEndpoint"), m_cloud->uploadEndpoint());

@@ -10,18 +10,20 @@
 #include "screens/home_screen/announcement_card.h"
 #include "screens/home_screen/glassy_widgets.h"
 #include "screens/home_screen/header_bar.h"
+#include "screens/home_screen/quick_action_button.h"
 #include "screens/home_screen/segmented.h"
 #include "screens/home_screen/session_card.h"
 #include "screens/home_screen/start_stop_bar.h"
 #include "screens/home_screen/status_bar.h"
-#include "session/system_status.h"
 #include "screens/home_screen/user_card.h"
+#include "session/system_status.h"
 
 #include <QApplication>
 #include <QLinearGradient>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -142,6 +144,12 @@ void HomeScreen::connectActions() {
     connect(m_picker, &ActivityPicker::activityChosen, state, &HomeScreenState::setSelectedActivity);
     connect(m_sessionCard->startStopBar(), &QAbstractButton::clicked, state,
             &HomeScreenState::pressStartStop);
+    connect(m_sessionCard->reportButton(), &QAbstractButton::clicked, state,
+            &HomeScreenState::showReportDialog);
+    if (auto* myReports = m_sessionCard->findChild<QuickActionButton*>(QStringLiteral("myReportsAction"))) {
+        myReports->setEnabled(true);
+        connect(myReports, &QAbstractButton::clicked, state, &HomeScreenState::showPcPastReportsDialog);
+    }
 }
 
 void HomeScreen::refreshFromState() {

@@ -50,11 +50,9 @@ SessionCard::SessionCard(QWidget* parent)
     m_bar->setObjectName(QStringLiteral("startStopBar"));
     column->addWidget(m_bar);
 
-    // The daily report dialog and the quick actions' dialogs are not part of this build yet.
     m_report = new QPushButton(QStringLiteral("Submit Daily Report"));
     m_report->setObjectName(QStringLiteral("submitReportButton"));
     m_report->setMinimumHeight(38);
-    m_report->setEnabled(false);
     m_report->setStyleSheet(
         QStringLiteral("QPushButton { background: white; color: %1; border: 1.5px solid %1;"
                        " border-radius: 10px; font-weight: bold; }"
@@ -76,6 +74,7 @@ SessionCard::SessionCard(QWidget* parent)
         {HomeIcon::Receipt, "Salary", darkGreen, "salaryAction"},
         {HomeIcon::Badge, "Profile & ID", darkBlue, "profileAction"},
     };
+    // The view enables the actions whose dialogs are part of this build.
     for (const auto& s : specs) {
         auto* b = new QuickActionButton(s.icon, QString::fromUtf8(s.label), s.color);
         b->setObjectName(QString::fromLatin1(s.name));

@@ -1,0 +1,218 @@
+#include "dialogs/past_reports/past_reports_dialog.h"
+
+#include "core/async.h"
+#include "core/clock.h"
+#include "core/log.h"
+#include "dialogs/past_reports/past_report_view.h"
+#include "models/daily_report.h"
+#include "platform/cloud/firestore_kit.h"
+#include "screens/auth_screens/busy_spinner.h"
+#include "screens/home_screen/clamped_label.h"
+#include "widgets/dialog_symbols.h"
+#include "widgets/overlay_dialog.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor teal = QColor::fromRgb(0x00897B);
+const QColor green = QColor::fromRgb(0x2E7D32);
+const QColor grey = QColor::fromRgb(0x9E9E9E);
+constexpr int maxSide = 540;
+
+QLabel* label(const QString& objectName, int pixelSize, bool bold, const QColor& color) {
+    auto* l = new QLabel;
+    l->setObjectName(objectName);
+    l->setTextFormat(Qt::PlainText); // stored text is shown as it is, never as markup
+    l->setWordWrap(true);
+    QFont f = l->font();
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, color);
+    l->setPalette(p);
+    return l;
+}
+
+} // namespace
+
+PastReportsDialog* PastReportsDialog::open(QWidget* context, FirestoreKit* database,
+                                           const QString& mobileNumber, DatePicker datePicker) {
+    if (!context || !database) return nullptr;
+    auto* dialog = new PastReportsDialog(database, mobileNumber, std::move(datePicker));
+    // At most 540 × 540, and inside the window.
+    const int windowHeight = context->window()->height();
+    dialog->setFixedHeight(qMax(200, qMin(maxSide, windowHeight - 80) - 30));
+    OverlayDialog::Options o;
+    o.content = dialog;
+    o.barrierDismissible = true;
+    o.objectName = QStringLiteral("pastReportsDialog");
+    o.maxWidth = maxSide;
+    o.cardMargins = QMargins(18, 14, 12, 16);
+    dialog->m_overlay = OverlayDialog::open(context, o);
+    dialog->showDate(Clock::now().date());
+    return dialog;
+}
+
+PastReportsDialog::PastReportsDialog(FirestoreKit* database, const QString& mobileNumber,
+                                     DatePicker datePicker)
+    : m_database(database)
+    , m_mobileNumber(mobileNumber)
+    , m_datePicker(std::move(datePicker)) {
+    setObjectName(QStringLiteral("pastReportsContent"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(8);
+    header->addWidget(new SymbolView(DialogSymbol::Assignment, teal, 26), 0, Qt::AlignVCenter);
+    m_title = new ClampedLabel(1);
+    m_title->setObjectName(QStringLiteral("pastReportsTitle"));
+    QFont titleFont = m_title->font();
+    titleFont.setPixelSize(15);
+    titleFont.setBold(true);
+    m_title->setFont(titleFont);
+    header->addWidget(m_title, 1, Qt::AlignVCenter);
+    m_calendar = new SymbolButton(DialogSymbol::Calendar, QStringLiteral("Select Date"), teal);
+    m_calendar->setObjectName(QStringLiteral("pastReportsCalendar"));
+    header->addWidget(m_calendar);
+    m_close = new SymbolButton(DialogSymbol::Close, QStringLiteral("Close"), QColor::fromRgb(0x616161));
+    m_close->setObjectName(QStringLiteral("pastReportsClose"));
+    header->addWidget(m_close);
+    column->addLayout(header);
+
+    auto* divider = new QFrame;
+    divider->setFrameShape(QFrame::HLine);
+    divider->setStyleSheet(QStringLiteral("color: #E6E6E6;"));
+    column->addWidget(divider);
+
+    m_body = new QStackedWidget;
+
+    m_spinnerPage = new QWidget;
+    auto* spinnerLayout = new QVBoxLayout(m_spinnerPage);
+    auto* spinner = new BusySpinner(teal, 30);
+    spinner->setAccessibleName(QStringLiteral("Loading report"));
+    spinnerLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    m_body->addWidget(m_spinnerPage);
+
+    // A found report: banner, heading, text box; scrolls when long.
+    auto* reportContent = new QWidget;
+    auto* reportLayout = new QVBoxLayout(reportContent);
+    reportLayout->setContentsMargins(0, 4, 6, 4);
+    reportLayout->setSpacing(12);
+    auto* banner = new QFrame;
+    banner->setObjectName(QStringLiteral("pastReportBanner"));
+    banner->setStyleSheet(QStringLiteral("#pastReportBanner { background: #E8F5E9; border: 1px solid #81C784;"
+                                         " border-radius: 10px; }"));
+    auto* bannerRow = new QHBoxLayout(banner);
+    bannerRow->setContentsMargins(12, 10, 12, 10);
+    bannerRow->setSpacing(10);
+    bannerRow->addWidget(new SymbolView(DialogSymbol::CheckCircle, green, 24), 0, Qt::AlignVCenter);
+    auto* bannerText = new QVBoxLayout;
+    bannerText->setSpacing(2);
+    QLabel* submitted = label(QStringLiteral("pastReportSubmitted"), 14, true, green);
+    submitted->setText(QStringLiteral("Report Submitted"));
+    bannerText->addWidget(submitted);
+    m_submittedLine = label(QStringLiteral("pastReportSubmittedOn"), 12, false, green);
+    bannerText->addWidget(m_submittedLine);
+    bannerRow->addLayout(bannerText, 1);
+    reportLayout->addWidget(banner);
+    m_heading = label(QStringLiteral("pastReportHeading"), 16, true, QColor::fromRgb(0x212121));
+    reportLayout->addWidget(m_heading);
+    m_description = label(QStringLiteral("pastReportDescription"), 14, false, QColor::fromRgb(0x424242));
+    m_description->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_description->setFocusPolicy(Qt::StrongFocus);
+    m_description->setContentsMargins(12, 12, 12, 12);
+    m_description->setStyleSheet(
+        QStringLiteral("QLabel#pastReportDescription { background: #F7F7F7;"
+                       " border: 1px solid #E3E3E3; border-radius: 10px; }"
+                       "QLabel#pastReportDescription:focus { border: 2px solid #00897B; }"));
+    reportLayout->addWidget(m_description);
+    reportLayout->addStretch(1);
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("pastReportScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea#pastReportScroll { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(reportContent);
+    reportContent->setAutoFillBackground(false); // after setWidget, which turns it on
+    m_reportPage = scroll;
+    m_body->addWidget(m_reportPage);
+
+    m_noReportPage = new QWidget;
+    auto* noReportLayout = new QVBoxLayout(m_noReportPage);
+    noReportLayout->addStretch(1);
+    noReportLayout->addWidget(new SymbolView(DialogSymbol::ReportOff, grey, 56), 0, Qt::AlignHCenter);
+    m_noReport = label(QStringLiteral("pastReportNone"), 14, false, QColor::fromRgb(0x757575));
+    m_noReport->setAlignment(Qt::AlignCenter);
+    noReportLayout->addWidget(m_noReport);
+    noReportLayout->addStretch(1);
+    m_body->addWidget(m_noReportPage);
+
+    column->addWidget(m_body, 1);
+
+    connect(m_close, &QAbstractButton::clicked, this, [this] {
+        if (m_overlay) m_overlay->finish();
+    });
+    connect(m_calendar, &QAbstractButton::clicked, this,
+            [this] { spawn(pickDate(), "PastReports.pickDate"); });
+}
+
+bool PastReportsDialog::isReading() const {
+    return m_body->currentWidget() == m_spinnerPage;
+}
+
+void PastReportsDialog::showDate(const QDate& date) {
+    m_selectedDate = date;
+    const QString title = pastReportsTitle(date);
+    m_title->setText(title);
+    m_title->setAccessibleName(title);
+    m_body->setCurrentWidget(m_spinnerPage);
+    spawn(read(date, ++m_generation), "PastReports.read");
+}
+
+QCoro::Task<> PastReportsDialog::read(QDate date, quint64 generation) {
+    QPointer<PastReportsDialog> self(this);
+    FirestoreKit* database = m_database;
+    std::optional<QVariantMap> fields;
+    try {
+        fields = co_await database->get(reportDocumentPath(m_mobileNumber, date));
+    } catch (const std::exception& e) {
+        // A failed read looks like a day without a report.
+        logLine(QStringLiteral("Past report read failed: ") + errorText(e));
+        fields.reset();
+    }
+    if (!self || generation != m_generation) co_return;
+
+    const PastReportView view = pastReportView(fields);
+    if (!view.found) {
+        m_noReport->setText(noReportText(date));
+        m_body->setCurrentWidget(m_noReportPage);
+        co_return;
+    }
+    m_submittedLine->setText(view.submittedLine);
+    m_submittedLine->setVisible(!view.submittedLine.isEmpty());
+    m_heading->setText(view.heading);
+    m_description->setText(view.description);
+    m_description->setAccessibleName(view.description);
+    m_body->setCurrentWidget(m_reportPage);
+}
+
+QCoro::Task<> PastReportsDialog::pickDate() {
+    QPointer<PastReportsDialog> self(this);
+    const DatePicker picker = m_datePicker;
+    if (!picker) co_return;
+    const std::optional<QDate> picked =
+        co_await picker(this, m_selectedDate, firstPastReportDate, Clock::now().date());
+    if (!self || !picked) co_return;
+    showDate(*picked);
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "widgets/date_picker.h"
+
+#include <QCoroTask>
+#include <QDate>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class BusySpinner;
+class ClampedLabel;
+class FirestoreKit;
+class OverlayDialog;
+class QLabel;
+class QStackedWidget;
+class SymbolButton;
+
+// The past reports viewer: the daily report stored for one day, today when it opens, any day from
+// 1 January 2020 up to today through its calendar button. Read-only; closes on a click outside it.
+// Every shown day is read afresh and only the newest read is shown.
+class PastReportsDialog : public QWidget {
+    Q_OBJECT
+public:
+    // Opens over the top-level window of `context`; null without a context or database.
+    static PastReportsDialog* open(QWidget* context, FirestoreKit* database, const QString& mobileNumber,
+                                   DatePicker datePicker = showDatePicker);
+
+    OverlayDialog* overlay() const { return m_overlay; }
+    QDate selectedDate() const { return m_selectedDate; }
+    bool isReading() const;
+
+    ClampedLabel* titleLabel() const { return m_title; }
+    SymbolButton* calendarButton() const { return m_calendar; }
+    SymbolButton* closeButton() const { return m_close; }
+    QLabel* submittedLine() const { return m_submittedLine; }
+    QLabel* headingLabel() const { return m_heading; }
+    QLabel* descriptionLabel() const { return m_description; }
+    QLabel* noReportLabel() const { return m_noReport; }
+    QWidget* reportPage() const { return m_reportPage; }
+    QWidget* noReportPage() const { return m_noReportPage; }
+
+    // Shows `date` and reads its report (the calendar button's pick).
+    void showDate(const QDate& date);
+
+private:
+    PastReportsDialog(FirestoreKit* database, const QString& mobileNumber, DatePicker datePicker);
+
+    QCoro::Task<> read(QDate date, quint64 generation);
+    QCoro::Task<> pickDate();
+
+    FirestoreKit* m_database;
+    QString m_mobileNumber;
+    DatePicker m_datePicker;
+    QPointer<OverlayDialog> m_overlay;
+    QDate m_selectedDate;
+    quint64 m_generation = 0; // the newest read; older results are dropped
+
+    ClampedLabel* m_title = nullptr;
+    SymbolButton* m_calendar = nullptr;
+    SymbolButton* m_close = nullptr;
+    QStackedWidget* m_body = nullptr;
+    QWidget* m_spinnerPage = nullptr;
+    QWidget* m_reportPage = nullptr;
+    QWidget* m_noReportPage = nullptr;
+    QLabel* m_submittedLine = nullptr;
+    QLabel* m_heading = nullptr;
+    QLabel* m_description = nullptr;
+    QLabel* m_noReport = nullptr;
+};

@@ -1,0 +1,310 @@
+#include "dialogs/report/report_dialog.h"
+
+#include "constant.h"
+#include "core/async.h"
+#include "core/clock.h"
+#include "core/log.h"
+#include "core/timings.h"
+#include "models/daily_report.h"
+#include "platform/cloud/firestore_kit.h"
+#include "platform/cloud/plain_value.h"
+#include "providers/company_provider.h"
+#include "screens/auth_screens/busy_spinner.h"
+#include "widgets/dialog_symbols.h"
+#include "widgets/overlay_dialog.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+const QString submittedResult = QStringLiteral("submitted");
+const QString closedResult = QStringLiteral("closed");
+
+QLabel* label(const QString& text, int pixelSize, bool bold, const QString& objectName) {
+    auto* l = new QLabel(text);
+    l->setObjectName(objectName);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    QFont f = l->font();
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    l->setFont(f);
+    return l;
+}
+
+} // namespace
+
+ReportDialog* ReportDialog::open(QWidget* context, Services services, const QString& userId, bool canClose,
+                                 std::optional<QDate> reportDate) {
+    if (!context || !services.database) return nullptr;
+    const QDate day = reportDate ? *reportDate : Clock::now().date();
+    auto* dialog = new ReportDialog(services, userId, canClose, day);
+    OverlayDialog::Options o;
+    o.content = dialog;
+    o.barrierDismissible = canClose;
+    o.objectName = QStringLiteral("reportDialog");
+    o.maxWidth = 460;
+    o.cardMargins = QMargins(22, 20, 22, 18);
+    dialog->m_overlay = OverlayDialog::open(context, o);
+    spawn(dialog->loadExistingReport(), "ReportDialog._loadExistingReport");
+    return dialog;
+}
+
+QCoro::Task<std::optional<bool>> ReportDialog::result(QPointer<ReportDialog> dialog) {
+    QPointer<OverlayDialog> overlay = dialog ? dialog->m_overlay : nullptr;
+    const std::optional<QString> r = co_await OverlayDialog::result(overlay);
+    if (r == submittedResult) co_return true;
+    if (r == closedResult) co_return false;
+    co_return std::nullopt;
+}
+
+ReportDialog::ReportDialog(Services services, const QString& userId, bool canClose, const QDate& reportDate)
+    : m_database(services.database)
+    , m_company(services.company)
+    , m_userId(userId)
+    , m_canClose(canClose)
+    , m_reportDate(reportDate) {
+    setObjectName(QStringLiteral("reportDialogContent"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+
+    // Header: symbol, title, subtitle.
+    auto* header = new QHBoxLayout;
+    header->setSpacing(12);
+    header->addWidget(new SymbolView(DialogSymbol::Assignment, primaryColor, 44, true), 0, Qt::AlignTop);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(3);
+    m_title = label(QString(), 18, true, QStringLiteral("reportTitle"));
+    m_subtitle = label(QString(), 12, false, QStringLiteral("reportSubtitle"));
+    titles->addWidget(m_title);
+    titles->addWidget(m_subtitle);
+    header->addLayout(titles, 1);
+    column->addLayout(header);
+
+    auto* divider = new QFrame;
+    divider->setFrameShape(QFrame::HLine);
+    divider->setStyleSheet(QStringLiteral("color: #E6E6E6;"));
+    column->addWidget(divider);
+
+    m_loading = new QWidget;
+    auto* loadingRow = new QHBoxLayout(m_loading);
+    loadingRow->setContentsMargins(0, 30, 0, 30);
+    auto* spinner = new BusySpinner(primaryColor, 30);
+    spinner->setObjectName(QStringLiteral("reportLoading"));
+    spinner->setAccessibleName(QStringLiteral("Loading report"));
+    loadingRow->addWidget(spinner, 0, Qt::AlignCenter);
+    column->addWidget(m_loading);
+
+    m_body = new QWidget;
+    auto* body = new QVBoxLayout(m_body);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(8);
+    QLabel* caption = label(QStringLiteral("Tasks & Summary"), 13, true, QStringLiteral("reportCaption"));
+    body->addWidget(caption);
+
+    m_text = new QPlainTextEdit;
+    m_text->setObjectName(QStringLiteral("reportText"));
+    m_text->setAccessibleName(QStringLiteral("Tasks & Summary"));
+    m_text->setTabChangesFocus(true);
+    QFont textFont = m_text->font();
+    textFont.setPixelSize(14);
+    m_text->setFont(textFont);
+    m_text->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; border: 1px solid #D6D6D6;"
+                                         " border-radius: 10px; padding: 6px; color: #212121; }"
+                                         "QPlainTextEdit:focus { border: 2px solid %1; }"
+                                         "QPlainTextEdit:disabled { background: #EEEEEE; color: #757575; }")
+                              .arg(primaryColor.name()));
+    body->addWidget(m_text);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addStretch(1);
+    if (m_canClose) {
+        m_close = new QPushButton(QStringLiteral("Close"));
+        m_close->setObjectName(QStringLiteral("reportCloseButton"));
+        m_close->setAccessibleName(QStringLiteral("Close"));
+        m_close->setCursor(Qt::PointingHandCursor);
+        m_close->setMinimumHeight(36);
+        m_close->setStyleSheet(
+            QStringLiteral(
+                "QPushButton { background: transparent; color: #616161; border: 2px solid transparent;"
+                " border-radius: 8px; padding: 4px 14px; font-weight: bold; }"
+                "QPushButton:hover { background: #F2F2F2; }"
+                "QPushButton:focus { border-color: %1; }")
+                .arg(primaryColor.name()));
+        connect(m_close, &QPushButton::clicked, this, [this] {
+            if (m_overlay) m_overlay->finish(closedResult);
+        });
+        buttons->addWidget(m_close);
+    }
+    m_submit = new QPushButton;
+    m_submit->setObjectName(QStringLiteral("reportSubmitButton"));
+    m_submit->setCursor(Qt::PointingHandCursor);
+    m_submit->setMinimumSize(136, 36);
+    m_submit->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border: 2px solid %1; border-radius: 8px;"
+                       " padding: 4px 16px; font-weight: bold; }"
+                       "QPushButton:focus { border-color: #7A3600; }"
+                       "QPushButton:disabled { background: #E0E0E0; border-color: #E0E0E0; color: #9E9E9E; }")
+            .arg(primaryColor.name()));
+    m_submitSpinner = new BusySpinner(Qt::white, 16);
+    auto* inButton = new QHBoxLayout(m_submit);
+    inButton->setContentsMargins(0, 0, 0, 0);
+    inButton->addWidget(m_submitSpinner, 0, Qt::AlignCenter);
+    m_submitSpinner->hide();
+    connect(m_submit, &QPushButton::clicked, this,
+            [this] { spawn(submitReport(), "ReportDialog._submitReport"); });
+    buttons->addWidget(m_submit);
+    body->addLayout(buttons);
+    column->addWidget(m_body);
+
+    connect(m_text, &QPlainTextEdit::textChanged, this, &ReportDialog::onTextChanged);
+    connect(m_text->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &ReportDialog::fitTextField);
+    // The expired text names the company's current limit.
+    if (m_company) connect(m_company, &CompanyProvider::changed, this, &ReportDialog::build);
+
+    fitTextField();
+    build();
+}
+
+qint64 ReportDialog::limitMinutes() const {
+    if (!m_company || !m_company->organization()) return defaultReportEditLimitMinutes;
+    return m_company->organization()->reportEditLimitMinutes;
+}
+
+ReportLook ReportDialog::look() const {
+    ReportLook l;
+    l.canClose = m_canClose;
+    l.isEditable = m_isEditable;
+    l.isSubmitting = m_isSubmitting;
+    l.hasSubmittedAt = m_submittedAt.has_value();
+    l.remainingMs = m_remaining;
+    l.limitMinutes = limitMinutes();
+    return l;
+}
+
+void ReportDialog::build() {
+    const ReportLook l = look();
+    m_title->setText(reportDialogTitle(l));
+    const Subtitle subtitle = reportSubtitle(l);
+    m_subtitle->setText(subtitle.text);
+    QPalette palette = m_subtitle->palette();
+    palette.setColor(QPalette::WindowText, subtitleColor(subtitle.tone));
+    m_subtitle->setPalette(palette);
+
+    m_loading->setVisible(m_isLoading);
+    m_body->setVisible(!m_isLoading);
+
+    m_text->setEnabled(m_isEditable);
+    m_text->setPlaceholderText(reportPlaceholder(l));
+    const QString label = submitButtonText(l);
+    m_submit->setAccessibleName(label);
+    m_submit->setText(m_isSubmitting ? QString() : label);
+    m_submit->setEnabled(canSubmitReport(l, m_text->toPlainText()));
+    m_submitSpinner->setVisible(m_isSubmitting);
+}
+
+void ReportDialog::fitTextField() {
+    // Grows with its text up to five lines, then scrolls.
+    const qreal lines = m_text->document()->documentLayout()->documentSize().height();
+    const int shown = qBound(3, int(std::ceil(lines)), 5);
+    const QFontMetrics fm(m_text->font());
+    const int margins =
+        int(2 * m_text->document()->documentMargin()) + 2 * 6 + 2 * 2 + 8; // padding, border, slack
+    m_text->setFixedHeight(shown * fm.lineSpacing() + margins);
+}
+
+void ReportDialog::onTextChanged() {
+    build();
+}
+
+QCoro::Task<> ReportDialog::loadExistingReport() {
+    QPointer<ReportDialog> self(this);
+    FirestoreKit* database = m_database;
+    const QStringList path = reportDocumentPath(m_userId, m_reportDate);
+    try {
+        const std::optional<QVariantMap> data = co_await database->get(path);
+        if (self && data && !data->isEmpty()) {
+            const QVariant description = data->value(QStringLiteral("description"));
+            if (kindOf(description) == ValueKind::Text)
+                m_text->setPlainText(description.toString());
+            else if (kindOf(description) == ValueKind::None)
+                m_text->setPlainText(QString());
+            const QVariant timestamp = data->value(QStringLiteral("timestamp"));
+            if (kindOf(timestamp) != ValueKind::None) {
+                const qint64 ms = reportTimestampMs(timestamp);
+                if (!isRepresentableMs(ms))
+                    throw std::out_of_range("timestamp " + std::to_string(ms) +
+                                            " is not a representable date");
+                m_submittedAt = ms;
+            }
+        }
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("Error loading existing report: ") + errorText(e));
+    }
+    if (!self) co_return;
+    m_isLoading = false;
+    build();
+    startCountdownIfNeeded();
+    if (m_isEditable) m_text->setFocus();
+}
+
+void ReportDialog::startCountdownIfNeeded() {
+    if (!m_submittedAt) return;
+    const EditWindow window = decideEditWindow(m_submittedAt, limitMinutes(), Clock::nowMs());
+    m_isEditable = window.editable;
+    m_remaining = window.remainingMs;
+    if (window.editable) {
+        m_editTimer = new QTimer(this);
+        m_editTimer->setTimerType(Qt::PreciseTimer);
+        connect(m_editTimer, &QTimer::timeout, this, &ReportDialog::onEditTick);
+        m_editTimer->start(Timings::current().reportEditTick);
+    }
+    build();
+}
+
+void ReportDialog::onEditTick() {
+    // Read from the clock each time: ticks missed while the machine slept do not stretch the window.
+    const std::optional<qint64> left = remainingAtTick(*m_submittedAt, limitMinutes(), Clock::nowMs());
+    if (!left) {
+        m_editTimer->stop();
+        m_isEditable = false;
+        m_remaining.reset();
+    } else {
+        m_remaining = left;
+    }
+    build();
+}
+
+QCoro::Task<> ReportDialog::submitReport() {
+    if (m_isSubmitting || !m_isEditable) co_return;
+    const QString description = m_text->toPlainText().trimmed();
+    if (description.isEmpty()) co_return;
+    m_isSubmitting = true;
+    build();
+
+    QPointer<ReportDialog> self(this);
+    FirestoreKit* database = m_database;
+    const QStringList path = reportDocumentPath(m_userId, m_reportDate);
+    try {
+        co_await database->setInOrder(path, reportFields(description, Clock::nowMs()));
+        if (self && m_overlay) m_overlay->finish(submittedResult);
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("Error submitting report: ") + errorText(e));
+    }
+    if (!self) co_return;
+    m_isSubmitting = false;
+    build();
+}

@@ -1,0 +1,70 @@
+#include "dialogs/report/report_rules.h"
+
+namespace {
+constexpr qint64 minuteMs = 60000;
+constexpr qint64 secondMs = 1000;
+} // namespace
+
+EditWindow decideEditWindow(std::optional<qint64> submittedAtMs, qint64 limitMinutes, qint64 nowMs) {
+    if (!submittedAtMs) return {true, std::nullopt};
+    const qint64 elapsed = nowMs - *submittedAtMs;
+    // Whole minutes, truncated toward zero: 59 min 59.9 s under a 60-minute limit is still editable.
+    if (elapsed / minuteMs < limitMinutes) return {true, limitMinutes * minuteMs - elapsed};
+    return {false, std::nullopt};
+}
+
+std::optional<qint64> remainingAtTick(qint64 submittedAtMs, qint64 limitMinutes, qint64 nowMs) {
+    const qint64 left = submittedAtMs + limitMinutes * minuteMs - nowMs;
+    if (left < secondMs) return std::nullopt;
+    return left;
+}
+
+QString formatDuration(qint64 ms) {
+    if (ms < 0) ms = 0;
+    const qint64 seconds = ms / secondMs;
+    return QStringLiteral("%1:%2")
+        .arg(seconds / 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString reportDialogTitle(const ReportLook& look) {
+    return look.hasSubmittedAt ? QStringLiteral("Edit Daily Work Report")
+                               : QStringLiteral("Daily Work Report");
+}
+
+Subtitle reportSubtitle(const ReportLook& look) {
+    if (!look.canClose) return {QStringLiteral("Mandatory • Cannot be skipped"), Subtitle::Tone::Red};
+    if (look.remainingMs && look.isEditable)
+        return {QStringLiteral("Editable for ") + formatDuration(*look.remainingMs) +
+                    QStringLiteral(" remaining"),
+                Subtitle::Tone::Orange};
+    if (!look.hasSubmittedAt || look.isEditable)
+        return {QStringLiteral("Submit your daily summary & completed tasks"), Subtitle::Tone::Grey};
+    return {QStringLiteral("Editing window expired (%1 mins limit)").arg(look.limitMinutes),
+            Subtitle::Tone::Red};
+}
+
+QString reportPlaceholder(const ReportLook& look) {
+    return look.isEditable ? QStringLiteral("Detail your completed tasks, progress, or plan for tomorrow...")
+                           : QStringLiteral("Editing limit expired. Report cannot be modified.");
+}
+
+QString submitButtonText(const ReportLook& look) {
+    return look.hasSubmittedAt ? QStringLiteral("Update Report") : QStringLiteral("Submit Report");
+}
+
+bool canSubmitReport(const ReportLook& look, const QString& text) {
+    return !look.isSubmitting && look.isEditable && !text.trimmed().isEmpty();
+}
+
+QColor subtitleColor(Subtitle::Tone tone) {
+    switch (tone) {
+    case Subtitle::Tone::Orange:
+        return QColor::fromRgb(0xEF6C00);
+    case Subtitle::Tone::Red:
+        return QColor::fromRgb(0xD32F2F);
+    case Subtitle::Tone::Grey:
+        break;
+    }
+    return QColor::fromRgb(0x757575);
+}

@@ -1,0 +1,378 @@
+#include "core/clock.h"
+#include "dialogs/report/report_dialog.h"
+#include "providers/company_provider.h"
+#include "support/cloud_app_fixture.h"
+#include "widgets/overlay_dialog.h"
+
+#include <QJsonDocument>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace testing_support;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString employee = QStringLiteral("9876543210");
+const QString companyMail = QStringLiteral("demo@pelmora.test");
+constexpr qint64 minute = 60000;
+
+qint64 at(int y, int mo, int d, int h, int mi, int s = 0) {
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s)).toMSecsSinceEpoch();
+}
+
+const qint64 mondayEvening = at(2026, 12, 14, 18, 0);
+
+struct Outcome {
+    bool done = false;
+    std::optional<bool> value;
+};
+
+QCoro::Task<> awaitResult(QPointer<ReportDialog> dialog, Outcome* out) {
+    out->value = co_await ReportDialog::result(dialog);
+    out->done = true;
+}
+
+QString text(QLabel* label) {
+    return label ? label->text() : QString();
+}
+
+} // namespace
+
+class ReportDialogTest : public CloudAppTest {
+protected:
+    void SetUp() override {
+        CloudAppTest::SetUp();
+        clock.emplace(mondayEvening);
+        timings->reportEditTick = 5ms;
+        window.resize(420, 700);
+        window.show();
+        company = std::make_unique<CompanyProvider>(kit);
+    }
+
+    void TearDown() override {
+        for (OverlayDialog* d : OverlayDialog::openDialogs(&window))
+            d->finish();
+        spin(20ms);
+        CloudAppTest::TearDown();
+    }
+
+    // A company whose reports stay editable for `limit` minutes.
+    void useCompanyLimit(qint64 limit) {
+        cloud->putDocument(QStringLiteral("company/demo"),
+                           {{QStringLiteral("companyMail"), str(companyMail)},
+                            {QStringLiteral("reportEditLimitMinutes"), integer(limit)}});
+        run(company->mGetCompanyByEmail(companyMail));
+        ASSERT_TRUE(company->organization());
+    }
+
+    QString documentPath(const QString& id) const {
+        return QStringLiteral("users/%1/reports/%2").arg(employee, id);
+    }
+
+    // Opens the dialog and waits until the stored report is loaded.
+    ReportDialog* open(bool canClose, std::optional<QDate> date = std::nullopt) {
+        ReportDialog* d = ReportDialog::open(&window, {&kit, company.get()}, employee, canClose, date);
+        EXPECT_NE(d, nullptr);
+        if (d) EXPECT_TRUE(waitUntil([d] { return !d->isLoading(); }));
+        return d;
+    }
+
+    void typeInto(ReportDialog* d, const QString& typed) {
+        QTest::mouseClick(d->textField()->viewport(), Qt::LeftButton);
+        QTest::keyClicks(d->textField(), typed);
+    }
+
+    QJsonObject lastPatchBody() const {
+        const auto patches = cloud->requests("PATCH", QStringLiteral("/reports/"));
+        return patches.isEmpty() ? QJsonObject() : QJsonDocument::fromJson(patches.last().body).object();
+    }
+
+    std::optional<ScopedClock> clock;
+    QWidget window;
+    std::unique_ptr<CompanyProvider> company;
+};
+
+TEST_F(ReportDialogTest, OpensInTheStateTheStoredReportCallsFor) {
+    const QString today = QStringLiteral("2026-12-14");
+    const QString grey = QStringLiteral("Submit your daily summary & completed tasks");
+    const QString expired = QStringLiteral("Editing window expired (60 mins limit)");
+    const struct {
+        const char* name;
+        std::optional<QJsonObject> stored; // none: no document
+        std::optional<qint64> limit;       // none: no company record
+        bool canClose;
+        QString title, subtitle, button, shownText;
+        bool editable;
+        bool countdown;
+    } cases[] = {
+        {"no document", std::nullopt, std::nullopt, true, "Daily Work Report", grey, "Submit Report", "",
+         true, false},
+        {"no timestamp", QJsonObject{{"description", str("Earlier text")}}, std::nullopt, true,
+         "Daily Work Report", grey, "Submit Report", "Earlier text", true, false},
+        {"10 minutes old",
+         QJsonObject{{"description", str("Done")}, {"timestamp", integer(mondayEvening - 10 * minute - 500)}},
+         std::nullopt, true, "Edit Daily Work Report", "Editable for 49:59 remaining", "Update Report",
+         "Done", true, true},
+        {"61 minutes old",
+         QJsonObject{{"description", str("Done")}, {"timestamp", integer(mondayEvening - 61 * minute)}},
+         std::nullopt, true, "Edit Daily Work Report", expired, "Update Report", "Done", false, false},
+        {"limit 0", QJsonObject{{"description", str("Done")}, {"timestamp", integer(mondayEvening - 1000)}},
+         0, true, "Edit Daily Work Report", "Editing window expired (0 mins limit)", "Update Report", "Done",
+         false, false},
+        {"unreadable timestamp counts as the epoch",
+         QJsonObject{{"description", str("Done")}, {"timestamp", str("abc")}}, std::nullopt, true,
+         "Edit Daily Work Report", expired, "Update Report", "Done", false, false},
+        {"timestamp as decimal text",
+         QJsonObject{{"timestamp", str(QString::number(mondayEvening - 5 * minute))}}, 120, true,
+         "Edit Daily Work Report", "Editable for 115:00 remaining", "Update Report", "", true, true},
+        {"timestamp from the future", QJsonObject{{"timestamp", integer(mondayEvening + 5 * minute)}},
+         std::nullopt, true, "Edit Daily Work Report", "Editable for 65:00 remaining", "Update Report", "",
+         true, true},
+        {"description of another kind is ignored", QJsonObject{{"description", integer(7)}}, std::nullopt,
+         true, "Daily Work Report", grey, "Submit Report", "", true, false},
+        {"mandatory", QJsonObject{{"timestamp", integer(mondayEvening - minute)}}, std::nullopt, false,
+         "Edit Daily Work Report", "Mandatory • Cannot be skipped", "Update Report", "", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cloud->clearDocuments();
+        company = std::make_unique<CompanyProvider>(kit);
+        if (c.limit) useCompanyLimit(*c.limit);
+        if (c.stored) cloud->putDocument(documentPath(today), *c.stored);
+
+        ReportDialog* d = open(c.canClose);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->titleLabel()->text(), c.title);
+        EXPECT_EQ(d->subtitleLabel()->text(), c.subtitle);
+        EXPECT_EQ(d->submitButton()->text(), c.button);
+        EXPECT_EQ(d->textField()->toPlainText(), c.shownText);
+        EXPECT_EQ(d->textField()->isEnabled(), c.editable);
+        EXPECT_EQ(d->textField()->placeholderText(),
+                  c.editable
+                      ? QStringLiteral("Detail your completed tasks, progress, or plan for tomorrow...")
+                      : QStringLiteral("Editing limit expired. Report cannot be modified."));
+        EXPECT_EQ(d->editTimer() && d->editTimer()->isActive(), c.countdown);
+        EXPECT_EQ(d->closeButton() != nullptr, c.canClose);
+        EXPECT_EQ(d->submitButton()->isEnabled(), c.editable && !c.shownText.trimmed().isEmpty());
+        EXPECT_EQ(cloud->requests("GET", QStringLiteral("/reports/") + today + "$").size(), 1);
+        QPointer<ReportDialog> gone(d);
+        d->overlay()->finish();
+        ASSERT_TRUE(waitUntil([&] { return gone.isNull(); }));
+        cloud->clearRequests();
+    }
+}
+
+TEST_F(ReportDialogTest, AFailedOrImpossibleReadLeavesANewReportWithWhatWasLoaded) {
+    const QString path = documentPath(QStringLiteral("2026-12-14"));
+    DevCloud::Fault fault;
+    fault.status = 500;
+    fault.body = R"({"error":{"code":500,"message":"backend","status":"INTERNAL"}})";
+    cloud->injectFault("GET", QStringLiteral("/reports/"), fault);
+    ReportDialog* failed = open(true);
+    EXPECT_TRUE(log.contains(QStringLiteral("Error loading existing report: ")));
+    EXPECT_EQ(failed->titleLabel()->text(), QStringLiteral("Daily Work Report"));
+    EXPECT_TRUE(failed->textField()->isEnabled());
+    failed->overlay()->finish();
+
+    log.clear();
+    cloud->putDocument(path, {{QStringLiteral("description"), str(QStringLiteral("Kept"))},
+                              {QStringLiteral("timestamp"), integer(9000000000000000)}});
+    ReportDialog* outOfRange = open(true);
+    EXPECT_TRUE(log.contains(QStringLiteral("Error loading existing report: ")));
+    EXPECT_EQ(outOfRange->textField()->toPlainText(), QStringLiteral("Kept"));
+    EXPECT_FALSE(outOfRange->submittedAt());
+    EXPECT_EQ(outOfRange->submitButton()->text(), QStringLiteral("Submit Report"));
+}
+
+TEST_F(ReportDialogTest, TheCountdownReadsTheClockAndLocksAfterTheLastSecond) {
+    const qint64 written = mondayEvening - 10 * minute - 500;
+    cloud->putDocument(documentPath(QStringLiteral("2026-12-14")),
+                       {{QStringLiteral("description"), str(QStringLiteral("Done"))},
+                        {QStringLiteral("timestamp"), integer(written)}});
+    ReportDialog* d = open(true);
+    EXPECT_EQ(d->subtitleLabel()->text(), QStringLiteral("Editable for 49:59 remaining"));
+
+    clock->set(written + 60 * minute - 1500);
+    ASSERT_TRUE(waitUntil(
+        [&] { return text(d->subtitleLabel()) == QStringLiteral("Editable for 00:01 remaining"); }));
+    EXPECT_TRUE(d->submitButton()->isEnabled());
+
+    clock->set(written + 60 * minute - 500);
+    ASSERT_TRUE(waitUntil([&] { return !d->isEditable(); }));
+    EXPECT_EQ(d->subtitleLabel()->text(), QStringLiteral("Editing window expired (60 mins limit)"));
+    EXPECT_FALSE(d->textField()->isEnabled());
+    EXPECT_FALSE(d->submitButton()->isEnabled());
+    EXPECT_FALSE(d->editTimer()->isActive());
+}
+
+TEST_F(ReportDialogTest, ASuspendedMachineCannotStretchTheWindow) {
+    const qint64 written = mondayEvening - 10 * minute;
+    cloud->putDocument(documentPath(QStringLiteral("2026-12-14")),
+                       {{QStringLiteral("timestamp"), integer(written)}});
+    ReportDialog* d = open(true);
+    ASSERT_TRUE(d->isEditable());
+    clock->advance(3 * 60 * minute); // the lid closed for three hours; no tick ran meanwhile
+    ASSERT_TRUE(waitUntil([&] { return !d->isEditable(); }));
+    EXPECT_EQ(d->subtitleLabel()->text(), QStringLiteral("Editing window expired (60 mins limit)"));
+}
+
+TEST_F(ReportDialogTest, TheExpiredTextFollowsTheCompanyWhileTheWindowStaysDecided) {
+    useCompanyLimit(60);
+    cloud->putDocument(documentPath(QStringLiteral("2026-12-14")),
+                       {{QStringLiteral("timestamp"), integer(mondayEvening - 61 * minute)}});
+    ReportDialog* d = open(true);
+    ASSERT_FALSE(d->isEditable());
+    useCompanyLimit(120); // the company store notifies
+    EXPECT_EQ(d->subtitleLabel()->text(), QStringLiteral("Editing window expired (120 mins limit)"));
+    EXPECT_FALSE(d->isEditable());
+}
+
+TEST_F(ReportDialogTest, SubmitWritesTheWholeTrimmedReportAndClosesWithTrue) {
+    ReportDialog* d = open(true);
+    Outcome outcome;
+    auto task = awaitResult(d, &outcome);
+    typeInto(d, QStringLiteral("  "));
+    QTest::keyClick(d->textField(), Qt::Key_Return);
+    QTest::keyClicks(d->textField(), QStringLiteral(" "));
+    EXPECT_FALSE(d->submitButton()->isEnabled()); // only white space
+    d->textField()->clear();
+    typeInto(d, QStringLiteral("  text "));
+    QTest::keyClick(d->textField(), Qt::Key_Return);
+    ASSERT_TRUE(d->submitButton()->isEnabled());
+    QTest::mouseClick(d->submitButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return outcome.done; }));
+    EXPECT_EQ(outcome.value, std::optional<bool>(true));
+
+    const auto patches = cloud->requests("PATCH", QStringLiteral("/reports/"));
+    ASSERT_EQ(patches.size(), 1);
+    EXPECT_EQ(patches[0].decodedPath().section(QStringLiteral("/documents/"), 1),
+              documentPath(QStringLiteral("2026-12-14")));
+    // A whole replace: no field mask, no precondition.
+    EXPECT_FALSE(patches[0].query.hasQueryItem(QStringLiteral("updateMask.fieldPaths")));
+    EXPECT_FALSE(patches[0].query.hasQueryItem(QStringLiteral("currentDocument.exists")));
+    EXPECT_EQ(patches[0].body, QByteArray(R"({"fields":{"reportTitle":{"stringValue":"Daily Report"},)"
+                                          R"("description":{"stringValue":"text"},)"
+                                          R"("timestamp":{"integerValue":")") +
+                                   QByteArray::number(mondayEvening) + R"("}}})");
+    EXPECT_EQ(*cloud->documentFields(documentPath(QStringLiteral("2026-12-14"))),
+              (QJsonObject{{QStringLiteral("reportTitle"), str(QStringLiteral("Daily Report"))},
+                           {QStringLiteral("description"), str(QStringLiteral("text"))},
+                           {QStringLiteral("timestamp"), integer(mondayEvening)}}));
+}
+
+TEST_F(ReportDialogTest, TheDayIsFixedWhenTheDialogOpens) {
+    const struct {
+        const char* name;
+        std::optional<QDate> reportDate;
+        qint64 openedAt, submittedAt;
+        QString id;
+    } cases[] = {
+        {"yesterday's report written today", QDate(2026, 12, 13), mondayEvening, mondayEvening, "2026-12-13"},
+        {"opened before midnight, submitted after", std::nullopt, at(2026, 12, 14, 23, 59, 59),
+         at(2026, 12, 15, 0, 0, 1), "2026-12-14"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cloud->clearRequests();
+        clock->set(c.openedAt);
+        ReportDialog* d = open(true, c.reportDate);
+        EXPECT_EQ(cloud->requests("GET", QStringLiteral("/reports/") + c.id + "$").size(), 1);
+        Outcome outcome;
+        auto task = awaitResult(d, &outcome);
+        typeInto(d, QStringLiteral("Report"));
+        clock->set(c.submittedAt);
+        QTest::mouseClick(d->submitButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return outcome.done; }));
+        EXPECT_EQ(outcome.value, std::optional<bool>(true));
+        const auto written = cloud->documentFields(documentPath(c.id));
+        ASSERT_TRUE(written);
+        EXPECT_EQ(written->value(QStringLiteral("timestamp")).toObject(), integer(c.submittedAt));
+    }
+    EXPECT_FALSE(cloud->documentFields(documentPath(QStringLiteral("2026-12-15"))));
+}
+
+TEST_F(ReportDialogTest, AMandatoryDialogLeavesOnlyByASuccessfulWrite) {
+    ReportDialog* d = open(false);
+    Outcome outcome;
+    auto task = awaitResult(d, &outcome);
+    EXPECT_EQ(d->closeButton(), nullptr);
+    typeInto(d, QStringLiteral("Finished the export"));
+    QTest::keyClick(d->textField(), Qt::Key_Escape);
+    QTest::keyClick(d->overlay(), Qt::Key_Escape);
+    QTest::mouseClick(d->overlay(), Qt::LeftButton, {}, QPoint(4, 4)); // the scrim
+    spin(30ms);
+    EXPECT_FALSE(outcome.done);
+    ASSERT_EQ(OverlayDialog::openDialogs(&window).size(), 1);
+
+    DevCloud::Fault fault;
+    fault.status = 500;
+    fault.body = R"({"error":{"code":500,"message":"backend","status":"INTERNAL"}})";
+    cloud->injectFault("PATCH", QStringLiteral("/reports/"), fault);
+    QTest::mouseClick(d->submitButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("Error submitting report: ")); }));
+    ASSERT_TRUE(waitUntil([&] { return !d->isSubmitting(); }));
+    EXPECT_FALSE(outcome.done);
+    EXPECT_TRUE(d->submitButton()->isEnabled());
+    EXPECT_EQ(d->textField()->toPlainText(), QStringLiteral("Finished the export"));
+
+    QTest::mouseClick(d->submitButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return outcome.done; }));
+    EXPECT_EQ(outcome.value, std::optional<bool>(true));
+}
+
+TEST_F(ReportDialogTest, CloseGivesFalseAndOtherDismissalsNoResult) {
+    const struct {
+        const char* name;
+        std::function<void(ReportDialog*)> leave;
+        std::optional<bool> result;
+    } cases[] = {
+        {"Close", [](ReportDialog* d) { QTest::mouseClick(d->closeButton(), Qt::LeftButton); }, false},
+        {"scrim", [](ReportDialog* d) { QTest::mouseClick(d->overlay(), Qt::LeftButton, {}, QPoint(4, 4)); },
+         std::nullopt},
+        {"Escape", [](ReportDialog* d) { QTest::keyClick(d->textField(), Qt::Key_Escape); }, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportDialog* d = open(true);
+        Outcome outcome;
+        auto task = awaitResult(d, &outcome);
+        c.leave(d);
+        ASSERT_TRUE(waitUntil([&] { return outcome.done; }));
+        EXPECT_EQ(outcome.value, c.result);
+        ASSERT_TRUE(waitUntil([&] { return OverlayDialog::openDialogs(&window).isEmpty(); }));
+    }
+    EXPECT_TRUE(cloud->requests("PATCH", QStringLiteral("/reports/")).isEmpty());
+}
+
+TEST_F(ReportDialogTest, AWriteOutlivesTheDialogAndLateRepliesTouchNothing) {
+    DevCloud::Fault slowRead;
+    slowRead.delayMs = 150;
+    cloud->injectFault("GET", QStringLiteral("/reports/"), slowRead);
+    QPointer<ReportDialog> closedWhileLoading =
+        ReportDialog::open(&window, {&kit, company.get()}, employee, true, std::nullopt);
+    closedWhileLoading->overlay()->finish();
+    ASSERT_TRUE(waitUntil([&] { return closedWhileLoading.isNull(); }));
+    spin(250ms); // the late read arrives and finds no dialog
+
+    ReportDialog* d = open(true);
+    typeInto(d, QStringLiteral("Written after all"));
+    DevCloud::Fault slowWrite;
+    slowWrite.delayMs = 150;
+    cloud->injectFault("PATCH", QStringLiteral("/reports/"), slowWrite);
+    Outcome outcome;
+    auto task = awaitResult(d, &outcome);
+    QTest::mouseClick(d->submitButton(), Qt::LeftButton);
+    ASSERT_TRUE(d->isSubmitting());
+    QTest::mouseClick(d->overlay(), Qt::LeftButton, {}, QPoint(4, 4));
+    ASSERT_TRUE(waitUntil([&] { return outcome.done; }));
+    EXPECT_EQ(outcome.value, std::nullopt);
+    ASSERT_TRUE(waitUntil(
+        [&] { return cloud->documentFields(documentPath(QStringLiteral("2026-12-14"))).has_value(); }));
+    EXPECT_EQ(cloud->documentFields(documentPath(QStringLiteral("2026-12-14")))
+                  ->value(QStringLiteral("description")),
+              str(QStringLiteral("Written after all")));
+}

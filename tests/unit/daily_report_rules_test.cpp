@@ -1,0 +1,257 @@
+#include "dialogs/past_reports/past_report_view.h"
+#include "dialogs/report/report_rules.h"
+#include "models/daily_report.h"
+#include "platform/cloud/plain_value.h"
+#include "session/report_time.h"
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+constexpr qint64 minute = 60000;
+constexpr qint64 second = 1000;
+
+// Switches the process's local time zone for one scope.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* zone)
+        : m_saved(qgetenv("TZ")) {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ScopedTimeZone() {
+        qputenv("TZ", m_saved);
+        tzset();
+    }
+
+private:
+    QByteArray m_saved;
+};
+
+qint64 localMs(int y, int mo, int d, int h, int mi, int s = 0) {
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s)).toMSecsSinceEpoch();
+}
+
+} // namespace
+
+TEST(DailyReportDocument, IdPathAndFieldsInWritingOrder) {
+    EXPECT_EQ(reportId(QDate(2024, 3, 7)), QStringLiteral("2024-3-7"));
+    EXPECT_EQ(reportId(QDate(2024, 11, 12)), QStringLiteral("2024-11-12"));
+    EXPECT_EQ(reportDocumentPath(QStringLiteral("9876543210"), QDate(2031, 3, 7)),
+              (QStringList{"users", "9876543210", "reports", "2031-3-7"}));
+    const auto fields = reportFields(QStringLiteral("done"), 1700000000123);
+    ASSERT_EQ(fields.size(), 3);
+    EXPECT_EQ(fields[0].first, QStringLiteral("reportTitle"));
+    EXPECT_EQ(fields[0].second, QVariant(QStringLiteral("Daily Report")));
+    EXPECT_EQ(fields[1].first, QStringLiteral("description"));
+    EXPECT_EQ(fields[2].first, QStringLiteral("timestamp"));
+    // An integer, never text: the readers compare integer ranges.
+    EXPECT_EQ(kindOf(fields[2].second), ValueKind::Integer);
+}
+
+TEST(DailyReportDocument, DayWindowsFollowTheLocalClockAcrossAChange) {
+    const DayWindow kolkata = dayWindow(QDate(2024, 3, 31));
+    EXPECT_EQ(kolkata.startMs, 1711823400000);
+    EXPECT_EQ(kolkata.endMs, 1711909799999);
+    ScopedTimeZone berlin("Europe/Berlin");
+    const DayWindow shortDay = dayWindow(QDate(2024, 3, 31)); // 23 hours long there
+    EXPECT_EQ(shortDay.startMs, 1711839600000);
+    EXPECT_EQ(shortDay.endMs, 1711922399999);
+}
+
+TEST(DailyReportDocument, StoredTimestampsAndTextForms) {
+    const struct {
+        const char* name;
+        QVariant stored;
+        qint64 ms;
+        QString text;
+    } cases[] = {
+        {"integer", QVariant::fromValue(qint64(1700000000000)), 1700000000000, "1700000000000"},
+        {"decimal text", QStringLiteral("1700000000000"), 1700000000000, "1700000000000"},
+        {"other text", QStringLiteral("abc"), 0, "abc"},
+        {"whole real", 1700000000000.0, 0, "1700000000000.0"},
+        {"fraction", 0.1, 0, "0.1"},
+        {"flag", true, 0, "true"},
+        {"list", QVariantList{QStringLiteral("a"), qint64(2)}, 0, "[a, 2]"},
+        {"none", QVariant(), 0, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(reportTimestampMs(c.stored), c.ms) << c.name;
+        EXPECT_EQ(storedValueText(c.stored), c.text) << c.name;
+    }
+}
+
+TEST(ReportEditWindow, DecidedOnceFromTheStoredTime) {
+    const qint64 now = 1700000000000;
+    const struct {
+        const char* name;
+        std::optional<qint64> submittedAt;
+        qint64 limit;
+        bool editable;
+        std::optional<qint64> remaining;
+    } cases[] = {
+        {"new report", std::nullopt, 60, true, std::nullopt},
+        {"10 minutes old", now - 10 * minute, 60, true, 50 * minute},
+        {"59:59.9 old: whole minutes are truncated", now - 60 * minute + 100, 60, true, 100},
+        {"exactly the limit", now - 60 * minute, 60, false, std::nullopt},
+        {"61 minutes old", now - 61 * minute, 60, false, std::nullopt},
+        {"limit 0", now - second, 0, false, std::nullopt},
+        {"epoch (unreadable time)", 0, 60, false, std::nullopt},
+        {"from another machine's future", now + 5 * minute, 60, true, 65 * minute},
+    };
+    for (const auto& c : cases) {
+        const EditWindow w = decideEditWindow(c.submittedAt, c.limit, now);
+        EXPECT_EQ(w.editable, c.editable) << c.name;
+        EXPECT_EQ(w.remainingMs, c.remaining) << c.name;
+    }
+}
+
+TEST(ReportEditWindow, EachTickReadsTheClock) {
+    const qint64 at = 1700000000000;
+    const struct {
+        const char* name;
+        qint64 now;
+        std::optional<qint64> left;
+    } cases[] = {
+        {"mid-window", at + 10 * minute + 1 * second, 49 * minute + 59 * second},
+        {"the last second shown", at + 60 * minute - 1 * second, 1 * second},
+        {"under a second: locked", at + 60 * minute - 999, std::nullopt},
+        {"after a suspend past the end", at + 3 * 60 * minute, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(remainingAtTick(at, 60, c.now), c.left) << c.name;
+}
+
+TEST(ReportEditWindow, RemainingTimeText) {
+    const struct {
+        qint64 ms;
+        const char* text;
+    } cases[] = {
+        {50 * minute - 1, "49:59"},
+        {65 * minute + 3 * second + 900, "65:03"}, // all the minutes, not the minutes past the hour
+        {1 * second, "00:01"},
+        {999, "00:00"},
+        {0, "00:00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(formatDuration(c.ms), QString::fromUtf8(c.text)) << c.ms;
+}
+
+TEST(ReportDialogTexts, SubtitleTitleButtonAndHintFollowTheState) {
+    const auto look = [](bool canClose, bool editable, bool submitted, std::optional<qint64> remaining,
+                         qint64 limit = 60) {
+        ReportLook l;
+        l.canClose = canClose;
+        l.isEditable = editable;
+        l.hasSubmittedAt = submitted;
+        l.remainingMs = remaining;
+        l.limitMinutes = limit;
+        return l;
+    };
+    const QString grey = QStringLiteral("Submit your daily summary & completed tasks");
+    const struct {
+        const char* name;
+        ReportLook look;
+        QString subtitle;
+        Subtitle::Tone tone;
+        QString title;
+        QString button;
+    } cases[] = {
+        {"mandatory wins in every state", look(false, true, true, 5 * minute),
+         "Mandatory • Cannot be skipped", Subtitle::Tone::Red, "Edit Daily Work Report", "Update Report"},
+        {"countdown", look(true, true, true, 49 * minute + 59 * second), "Editable for 49:59 remaining",
+         Subtitle::Tone::Orange, "Edit Daily Work Report", "Update Report"},
+        {"new report", look(true, true, false, std::nullopt), grey, Subtitle::Tone::Grey, "Daily Work Report",
+         "Submit Report"},
+        {"locked", look(true, false, true, std::nullopt), "Editing window expired (60 mins limit)",
+         Subtitle::Tone::Red, "Edit Daily Work Report", "Update Report"},
+        {"locked under limit 0", look(true, false, true, std::nullopt, 0),
+         "Editing window expired (0 mins limit)", Subtitle::Tone::Red, "Edit Daily Work Report",
+         "Update Report"},
+    };
+    for (const auto& c : cases) {
+        const Subtitle s = reportSubtitle(c.look);
+        EXPECT_EQ(s.text, c.subtitle) << c.name;
+        EXPECT_EQ(s.tone, c.tone) << c.name;
+        EXPECT_EQ(reportDialogTitle(c.look), c.title) << c.name;
+        EXPECT_EQ(submitButtonText(c.look), c.button) << c.name;
+    }
+    EXPECT_EQ(reportPlaceholder(look(true, true, false, {})),
+              QStringLiteral("Detail your completed tasks, progress, or plan for tomorrow..."));
+    EXPECT_EQ(reportPlaceholder(look(true, false, true, {})),
+              QStringLiteral("Editing limit expired. Report cannot be modified."));
+
+    ReportLook open = look(true, true, false, {});
+    EXPECT_TRUE(canSubmitReport(open, QStringLiteral("  text \n")));
+    EXPECT_FALSE(canSubmitReport(open, QStringLiteral(" \n\t ")));
+    open.isSubmitting = true;
+    EXPECT_FALSE(canSubmitReport(open, QStringLiteral("text")));
+    EXPECT_FALSE(canSubmitReport(look(true, false, true, {}), QStringLiteral("text")));
+}
+
+TEST(ReportTime, PassedAtTheMinuteAndTheReminderOnlyWithinIt) {
+    const QTime reportTime =
+        reportTimeOf(localMs(2025, 11, 24, 18, 30, 45)); // the date and seconds are dropped
+    EXPECT_EQ(reportTime, QTime(18, 30));
+    // The record's default instant is 20:00 UTC: 01:30 in Kolkata.
+    EXPECT_EQ(reportTimeOf(1764014400000), QTime(1, 30));
+    const struct {
+        QTime now;
+        bool passed;
+        bool reminder;
+    } cases[] = {
+        {QTime(18, 29, 59), false, false}, {QTime(18, 30, 0), true, true}, {QTime(18, 30, 59), true, true},
+        {QTime(18, 31, 0), true, false},   {QTime(19, 0, 0), true, false}, {QTime(0, 5), false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(reportTimePassed(c.now, reportTime), c.passed) << c.now.toString().toStdString();
+        EXPECT_EQ(isReportMinute(c.now, reportTime), c.reminder) << c.now.toString().toStdString();
+    }
+}
+
+TEST(ReportTime, YesterdayIsTwentyFourHoursBackAsALocalDate) {
+    EXPECT_EQ(yesterdayOf(QDateTime(QDate(2026, 12, 14), QTime(0, 5))), QDate(2026, 12, 13));
+    ScopedTimeZone berlin("Europe/Berlin");
+    // 24 hours before 00:30 on the day after the 23-hour day is 23:30 two days back.
+    EXPECT_EQ(yesterdayOf(QDateTime(QDate(2024, 4, 1), QTime(0, 30))), QDate(2024, 3, 30));
+}
+
+TEST(PastReportView, WhatOneReadShows) {
+    const qint64 at = localMs(2031, 3, 7, 18, 5);
+    EXPECT_EQ(pastReportsTitle(QDate(2031, 3, 7)), QStringLiteral("Work Reports (07 Mar 2031)"));
+    EXPECT_EQ(noReportText(QDate(2031, 3, 7)), QStringLiteral("No report submitted for 07 Mar 2031"));
+    EXPECT_EQ(submittedOnText(at), QStringLiteral("Submitted on 07 Mar 2031 • 06:05 PM"));
+    EXPECT_EQ(submittedOnText(0), QStringLiteral("Submitted on 01 Jan 1970 • 05:30 AM"));
+
+    const struct {
+        const char* name;
+        std::optional<QVariantMap> fields;
+        bool found;
+        QString line, heading, description;
+    } cases[] = {
+        {"complete",
+         QVariantMap{{"reportTitle", QStringLiteral("Sprint wrap-up")},
+                     {"description", QStringLiteral("<b>Shipped</b>")},
+                     {"timestamp", QVariant::fromValue(at)}},
+         true, "Submitted on 07 Mar 2031 • 06:05 PM", "Sprint wrap-up", "<b>Shipped</b>"},
+        {"only a description", QVariantMap{{"description", QStringLiteral("Done")}}, true, "", "Daily Report",
+         "Done"},
+        {"empty description", QVariantMap{{"description", QString()}, {"timestamp", QStringLiteral("abc")}},
+         true, "Submitted on 01 Jan 1970 • 05:30 AM", "Daily Report", "No description provided."},
+        {"description not text", QVariantMap{{"description", qint64(42)}}, true, "", "Daily Report", "42"},
+        {"no fields", QVariantMap{}, false, "", "", ""},
+        {"missing or failed", std::nullopt, false, "", "", ""},
+    };
+    for (const auto& c : cases) {
+        const PastReportView v = pastReportView(c.fields);
+        EXPECT_EQ(v.found, c.found) << c.name;
+        EXPECT_EQ(v.submittedLine, c.line) << c.name;
+        EXPECT_EQ(v.heading, c.heading) << c.name;
+        EXPECT_EQ(v.description, c.description) << c.name;
+    }
+}
