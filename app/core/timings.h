@@ -29,6 +29,8 @@ struct Timings {
     ms sessionClock{1000};         // one step of the session clock
     ms homeListenerDelay{500};     // after the first frame, before the user listener and version check
 
+    ms pictureFetch{30000}; // one picture (screenshot, profile picture, logo) shown in a dialog
+
     static Timings& current();
     static void reset();
 };

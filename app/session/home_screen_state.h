@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QDate>
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
@@ -18,6 +19,7 @@ class AdminProvider;
 class CompanyProvider;
 class ConnectivityProbe;
 class DesktopScreenshot;
+class FilePicker;
 class IdleClock;
 class IdleWatcher;
 class ScreenshotPipeline;
@@ -43,6 +45,7 @@ struct HomeServices {
     SystemTray* systemTray = nullptr;
     DesktopScreenshot* desktopScreenshot = nullptr;
     IdleClock* idleClock = nullptr;
+    FilePicker* filePicker = nullptr;
 
     // The root's stores and plug-ins; throws CloudInitError while the cloud client is not initialised.
     static HomeServices fromApp(MyApp& app);
@@ -163,6 +166,13 @@ private:
     void onWindowMinimize();                   // hook: the mini window
     QCoro::Task<> enterPipMode();              // hook: the mini window
     QCoro::Task<> exitPipMode();               // hook: the mini window
+
+    // Employee dialogs (employee_dialogs.cpp).
+    void showPcScreenshotsDialog();
+    void showPcCompanyAndIdCardDialog();
+    void showWorkCalendar();
+    QCoro::Task<double> dayEarnings(QDate date, QString mobileNumber);
+    OverlayDialog* trackDialog(OverlayDialog* dialog); // disposal closes it
 
     // Presentation.
     void toast(const QString& message, const QString& title, const QColor& accent) const;

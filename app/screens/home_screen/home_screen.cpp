@@ -10,12 +10,13 @@
 #include "screens/home_screen/announcement_card.h"
 #include "screens/home_screen/glassy_widgets.h"
 #include "screens/home_screen/header_bar.h"
+#include "screens/home_screen/quick_action_button.h"
 #include "screens/home_screen/segmented.h"
 #include "screens/home_screen/session_card.h"
 #include "screens/home_screen/start_stop_bar.h"
 #include "screens/home_screen/status_bar.h"
-#include "session/system_status.h"
 #include "screens/home_screen/user_card.h"
+#include "session/system_status.h"
 
 #include <QApplication>
 #include <QLinearGradient>
@@ -131,9 +132,9 @@ void HomeScreen::build() {
 
 void HomeScreen::connectActions() {
     HomeScreenState* state = m_state;
-    // The header's diagnostics and calendar dialogs are not part of this build yet.
+    // The header's diagnostics dialog is not part of this build yet.
     m_header->diagnosticsButton()->setEnabled(false);
-    m_header->calendarButton()->setEnabled(false);
+    connect(m_header->calendarButton(), &QAbstractButton::clicked, state, &HomeScreenState::showWorkCalendar);
     connect(m_header->pinButton(), &QAbstractButton::clicked, state, &HomeScreenState::togglePin);
     connect(m_header->minimizeButton(), &QAbstractButton::clicked, state,
             [state] { spawn(state->enterPipMode(), "HomeScreen._enterPipMode"); });
@@ -142,6 +143,15 @@ void HomeScreen::connectActions() {
     connect(m_picker, &ActivityPicker::activityChosen, state, &HomeScreenState::setSelectedActivity);
     connect(m_sessionCard->startStopBar(), &QAbstractButton::clicked, state,
             &HomeScreenState::pressStartStop);
+    for (QuickActionButton* action : m_sessionCard->quickActions()) {
+        if (action->objectName() == QLatin1String("screenshotsAction")) {
+            action->setEnabled(true);
+            connect(action, &QAbstractButton::clicked, state, &HomeScreenState::showPcScreenshotsDialog);
+        } else if (action->objectName() == QLatin1String("profileAction")) {
+            action->setEnabled(true);
+            connect(action, &QAbstractButton::clicked, state, &HomeScreenState::showPcCompanyAndIdCardDialog);
+        }
+    }
 }
 
 void HomeScreen::refreshFromState() {
