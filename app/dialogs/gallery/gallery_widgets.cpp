@@ -62,6 +62,7 @@ SummaryBanner::SummaryBanner(QWidget* parent)
     setStyleSheet(QStringLiteral("#summaryBanner { background: #FFF3E0; border: 1px solid #FFE0B2;"
                                  " border-radius: 10px; }"));
     m_row = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    m_row->setSizeConstraint(QLayout::SetNoConstraint);
     m_row->setContentsMargins(12, 10, 12, 10);
     m_row->setSpacing(12);
     m_hours = colouredLabel(QString(), darkOrange, 13, true);
@@ -81,6 +82,11 @@ void SummaryBanner::setActiveHours(const QString& text) {
 void SummaryBanner::setEarnings(const QString& text) {
     m_earnings->setText(text);
     arrange();
+}
+
+QSize SummaryBanner::minimumSizeHint() const {
+    const QMargins m = m_row->contentsMargins();
+    return {m.left() + m.right(), m.top() + m.bottom() + m_hours->fontMetrics().height()};
 }
 
 bool SummaryBanner::isStacked() const {

@@ -13,6 +13,7 @@ class ElidedLabel;
 
 // "Active Hours: …" and "Day Earnings: ₹ …" side by side, one above the other when they do not fit.
 class SummaryBanner : public QWidget {
+    Q_OBJECT
 public:
     explicit SummaryBanner(QWidget* parent = nullptr);
 
@@ -21,6 +22,9 @@ public:
     QLabel* activeHoursLabel() const { return m_hours; }
     QLabel* earningsLabel() const { return m_earnings; }
     bool isStacked() const;
+
+    // Any width will do: the texts go one above the other when it is narrow.
+    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -36,6 +40,7 @@ private:
 // One screenshot: the picture cut to the tile, its time, the location badge and, for marked shots, a dark
 // layer with "DUPLICATE" or "ERROR". A press opens the full-window view.
 class ShotTile : public QAbstractButton {
+    Q_OBJECT
 public:
     explicit ShotTile(const DayShot& shot, QWidget* parent = nullptr);
 
@@ -60,6 +65,7 @@ private:
 // The session's tiles: 3 columns above 500 px of width, else 2; tiles 1.1 times as wide as high and
 // 10 px apart. The grid takes the height its rows need; it never scrolls by itself.
 class ShotGrid : public QWidget {
+    Q_OBJECT
 public:
     explicit ShotGrid(const QList<DayShot>& shots, QWidget* parent = nullptr);
 
@@ -79,6 +85,7 @@ private:
 
 // The session's title and duration: side by side from 420 px of width, else one above the other.
 class SessionHeader : public QWidget {
+    Q_OBJECT
 public:
     SessionHeader(const QString& title, const QString& duration, QWidget* parent = nullptr);
 
@@ -98,6 +105,7 @@ private:
 
 // One work session: the break strip (after the first session), the header and the tiles.
 class SessionCardView : public QWidget {
+    Q_OBJECT
 public:
     SessionCardView(const WorkSession& session, int index, QWidget* parent = nullptr);
 

@@ -38,6 +38,7 @@ private:
 // The full-window picture: black, the title in white at the top left, a close button at the top right.
 // Nothing shows while the picture loads; a large missing-picture symbol when it cannot be loaded.
 class ZoomView : public QWidget {
+    Q_OBJECT
 public:
     ZoomView(const QString& url, const QString& title, QWidget* parent = nullptr);
 

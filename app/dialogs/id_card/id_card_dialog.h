@@ -26,6 +26,7 @@ struct IdCardSnapshot {
 // The round profile picture with its ring and camera badge: a spinner while a picture uploads, the
 // picture, or a person symbol when there is none. Pressing it changes the picture.
 class ProfilePictureButton : public QAbstractButton {
+    Q_OBJECT
 public:
     explicit ProfilePictureButton(QWidget* parent = nullptr);
 
@@ -52,6 +53,7 @@ private:
 
 // The company logo on a small white card, or the fallback building symbol.
 class CompanyLogo : public QWidget {
+    Q_OBJECT
 public:
     explicit CompanyLogo(const QString& url, QWidget* parent = nullptr);
     bool showsFallback() const { return m_fallback; }

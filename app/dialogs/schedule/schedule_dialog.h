@@ -12,6 +12,7 @@ class QLabel;
 // One day: its name on the left (cut with an ellipsis), its chips on the right (wrapped, 6 px apart);
 // four times as wide as high. Today's row has a 2-px orange border, the others a faint white one.
 class ScheduleDayRow : public QWidget {
+    Q_OBJECT
 public:
     ScheduleDayRow(const QString& day, const QList<ScheduleChip>& chips, bool isToday,
                    QWidget* parent = nullptr);
@@ -37,6 +38,7 @@ private:
 
 // The seven day rows, Monday first.
 class ScheduleView : public QWidget {
+    Q_OBJECT
 public:
     ScheduleView(const ScheduleLists& lists, const QString& todayName, QWidget* parent = nullptr);
 
