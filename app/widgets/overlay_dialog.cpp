@@ -81,13 +81,17 @@ OverlayDialog::OverlayDialog(QWidget* window, const Options& options)
             if (i == options.buttons.size() - 1) {
                 b->setDefault(true);
                 b->setStyleSheet(
-                    QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                   " border-radius: 6px; padding: 6px 16px; font-weight: bold; }")
+                    QStringLiteral(
+                        "QPushButton { background: %1; color: white; border: 2px solid transparent;"
+                        " border-radius: 6px; padding: 4px 14px; font-weight: bold; }"
+                        "QPushButton:focus { border-color: #5A2800; }")
                         .arg(primaryColor.name()));
             } else {
                 b->setStyleSheet(
-                    QStringLiteral("QPushButton { background: transparent; color: %1; border: none;"
-                                   " padding: 6px 12px; font-weight: bold; }")
+                    QStringLiteral(
+                        "QPushButton { background: transparent; color: %1; border: 2px solid transparent;"
+                        " border-radius: 6px; padding: 4px 10px; font-weight: bold; }"
+                        "QPushButton:focus { border-color: %1; }")
                         .arg(primaryColor.name()));
             }
             connect(b, &QPushButton::clicked, this, [this, text] {

@@ -203,6 +203,10 @@ TEST_F(GalleryTest, ATileOpensTheFullWindowViewAboveTheGallery) {
     auto* missing = dialog(QStringLiteral("zoomableImageDialog"))->findChild<ZoomView*>();
     EXPECT_EQ(missing->state(), ZoomView::State::Missing);
     EXPECT_EQ(PictureLoader::instance().fetchCount(), fetches);
+
+    // The main screen goes (log-out): the gallery and the view above it go with it.
+    app->navigator().replaceAll(new Screen);
+    EXPECT_TRUE(waitUntil([&] { return OverlayDialog::openDialogs(app.get()).isEmpty(); }));
 }
 
 TEST_F(GalleryTest, EarningsShowWhenTheyArriveAndZeroWhenTheyFail) {

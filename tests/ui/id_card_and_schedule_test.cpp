@@ -10,6 +10,7 @@
 #include "widgets/line_icons.h"
 
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace home_testing;
@@ -77,12 +78,15 @@ TEST_F(EmployeeCardsTest, TheCardShowsTheRecordsAsTheyWereWhenItOpened) {
     EXPECT_EQ(card->closeButton()->toolTip(), QStringLiteral("Close"));
     EXPECT_FALSE(card->pictureButton()->accessibleName().isEmpty());
 
-    // At most 440 px wide and 90 % of the window high; the content scrolls.
+    // At most 440 px wide and 90 % of the window high: whole in the main window, scrolling in a low one.
     OverlayDialog* d = dialog(QStringLiteral("companyAndIdCardDialog"));
     spin(30ms);
     EXPECT_LE(d->card()->width(), 440);
     EXPECT_LE(d->card()->height(), int(700 * 0.9));
-    EXPECT_NE(d->findChild<QScrollArea*>(QStringLiteral("overlayScroll")), nullptr);
+    EXPECT_EQ(card->scrollArea()->verticalScrollBar()->maximum(), 0);
+    app->resize(420, 480);
+    EXPECT_TRUE(waitUntil([&] { return d->card()->height() <= int(480 * 0.9); }));
+    EXPECT_TRUE(waitUntil([&] { return card->scrollArea()->verticalScrollBar()->maximum() > 0; }));
 
     // A later poll changes the store, not the open card.
     QJsonObject renamed = user;

@@ -220,5 +220,13 @@ OverlayDialog* openScreenshotGallery(QWidget* context, GallerySources sources) {
     o.cardMargins = QMargins(14, 12, 10, 12);
     OverlayDialog* dialog = OverlayDialog::open(context, o);
     QObject::connect(view, &GalleryView::closeRequested, dialog, [dialog] { dialog->finish(); });
+    // The views the gallery opened above itself go with it.
+    QObject::connect(dialog, &OverlayDialog::finished, dialog,
+                     [window = QPointer<QWidget>(dialog->window())] {
+                         for (OverlayDialog* d : OverlayDialog::openDialogs(window))
+                             if (d->objectName() == QLatin1String("zoomableImageDialog") ||
+                                 d->objectName() == QLatin1String("datePickerDialog"))
+                                 d->finish();
+                     });
     return dialog;
 }

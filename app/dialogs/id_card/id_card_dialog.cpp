@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -253,12 +254,29 @@ IdCardView::IdCardView(const IdCardSnapshot& snapshot, QWidget* parent)
     , m_salary(::salaryText(snapshot.user))
     , m_employeeId(::employeeIdText(snapshot.user)) {
     setObjectName(QStringLiteral("idCardView"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#idCardView { background: white; }"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 16);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    m_header = buildHeader(snapshot);
+    outer->addWidget(m_header);
+
+    // Below the band the card scrolls when the window is too low for it.
+    m_body = new QWidget;
+    m_body->setObjectName(QStringLiteral("idCardBody"));
+    m_body->setAttribute(Qt::WA_StyledBackground);
+    m_body->setStyleSheet(QStringLiteral("#idCardBody { background: white; border-bottom-left-radius: 12px;"
+                                         " border-bottom-right-radius: 12px; }"));
+    m_scroll = new QScrollArea;
+    m_scroll->setObjectName(QStringLiteral("idCardScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidget(m_body);
+    outer->addWidget(m_scroll, 1);
+
+    auto* column = new QVBoxLayout(m_body);
+    column->setContentsMargins(0, 12, 0, 16);
     column->setSpacing(10);
-    column->addWidget(buildHeader(snapshot));
 
     m_picture = new ProfilePictureButton;
     m_picture->setPictureUrl(snapshot.user ? snapshot.user->profileImage.value_or(QString()) : QString());
@@ -382,6 +400,10 @@ QWidget* IdCardView::buildBarcode() {
     return strip;
 }
 
+QSize IdCardView::sizeHint() const {
+    return {440, m_header->sizeHint().height() + m_body->sizeHint().height() + 2};
+}
+
 void IdCardView::setUploading(bool uploading) {
     m_uploading = uploading;
     if (m_picture) m_picture->setUploading(uploading);
@@ -407,7 +429,6 @@ OverlayDialog* openCompanyAndIdCard(QWidget* context, const IdCardSnapshot& snap
     o.objectName = QStringLiteral("companyAndIdCardDialog");
     o.maxWidth = 440;
     o.maxHeightFactor = 0.9;
-    o.scrollContent = true;
     o.cardMargins = QMargins(0, 0, 0, 0);
     OverlayDialog* dialog = OverlayDialog::open(context, o);
     QObject::connect(dialog, &OverlayDialog::finished, view, [view] { view->markClosed(); });

@@ -16,6 +16,7 @@ class ElidedLabel;
 class LineIconButton;
 class OverlayDialog;
 class QLabel;
+class QScrollArea;
 
 // The company and the user as they were when the card opened.
 struct IdCardSnapshot {
@@ -90,6 +91,10 @@ public:
     CompanyLogo* logo() const { return m_logo; }
     // The shown value of a labelled item ("Joining Date", "Work Hours", ...) or of a named text.
     QString valueText(const QString& objectName) const;
+    QScrollArea* scrollArea() const { return m_scroll; }
+
+    // Its whole height, so the dialog grows up to its height rule before the card scrolls.
+    QSize sizeHint() const override;
 
 Q_SIGNALS:
     void pictureRequested();
@@ -106,6 +111,9 @@ private:
     QString m_employeeId;
     bool m_uploading = false;
     bool m_open = true;
+    QWidget* m_header = nullptr;
+    QWidget* m_body = nullptr;
+    QScrollArea* m_scroll = nullptr;
     LineIconButton* m_close = nullptr;
     ProfilePictureButton* m_picture = nullptr;
     CompanyLogo* m_logo = nullptr;

@@ -68,14 +68,17 @@ ScheduleDayRow::ScheduleDayRow(const QString& day, const QList<ScheduleChip>& ch
 
 void ScheduleDayRow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    // Chips from the right, wrapping onto further lines; the name takes what is left.
+    // Chips from the right, wrapping onto further lines where they would cover the day's name; the name
+    // takes what is left.
     const int available = width() - 2 * rowPadding;
+    const int chipRoom =
+        qMax(available / 3, available - m_name->fontMetrics().horizontalAdvance(m_day) - 2 * chipGap);
     int widest = 0;
     QList<QList<QLabel*>> lines{{}};
     int lineWidth = 0;
     for (QLabel* chip : m_chips) {
         const int w = chip->sizeHint().width();
-        if (!lines.last().isEmpty() && lineWidth + chipGap + w > available * 2 / 3) {
+        if (!lines.last().isEmpty() && lineWidth + chipGap + w > chipRoom) {
             lines.append(QList<QLabel*>());
             lineWidth = 0;
         }
