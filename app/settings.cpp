@@ -15,6 +15,8 @@ const std::vector<Settings::Entry>& Settings::table() {
         {"projectId", "pelmora-dev", "The cloud project identifier"},
         {"authDomain", "pelmora-dev.localhost", "The project's authentication domain"},
         {"storageBucket", "pelmora-dev.appspot.com", "The Cloud Storage bucket (profile pictures)"},
+        {"storageRestBase", "http://127.0.0.1:8790/v0/",
+         "Root of the Cloud Storage REST API (uploads and download URLs); ends in v0/"},
         {"measurementId", "G-PELMORADEV", "The analytics measurement identifier"},
         {"documentRestBase", "http://127.0.0.1:8790/v1/projects/pelmora-dev/databases/(default)/documents/",
          "Root of the document database REST API; ends in documents/"},

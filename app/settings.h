@@ -32,6 +32,7 @@ public:
     QString projectId() const { return value(QStringLiteral("projectId")); }
     QString authDomain() const { return value(QStringLiteral("authDomain")); }
     QString storageBucket() const { return value(QStringLiteral("storageBucket")); }
+    QString storageRestBase() const { return value(QStringLiteral("storageRestBase")); }
     QString measurementId() const { return value(QStringLiteral("measurementId")); }
     QString documentRestBase() const { return value(QStringLiteral("documentRestBase")); }
     QString uploadEndpoint() const { return value(QStringLiteral("uploadEndpoint")); }

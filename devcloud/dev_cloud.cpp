@@ -6,6 +6,7 @@
 #include "devcloud/http_server.h"
 #include "devcloud/otp_service.h"
 #include "devcloud/seed_loader.h"
+#include "devcloud/storage_service.h"
 #include "devcloud/upload_service.h"
 
 #include <QJsonDocument>
@@ -41,6 +42,7 @@ DevCloud::DevCloud(Options options, QObject* parent)
     , m_options(std::move(options))
     , m_store(std::make_unique<DocumentStore>())
     , m_uploads(std::make_unique<UploadService>(m_options.uploadsDir))
+    , m_storage(std::make_unique<StorageService>(m_uploads->directory() + QStringLiteral("/storage")))
     , m_server(new HttpServer([this](const IncomingRequest& r) { return handle(r); }, this)) {
     m_documents = std::make_unique<DocumentApi>(
         *m_store, DocumentApi::Config{m_options.projectId, m_options.apiKey, m_options.defaultPageSize});
@@ -73,6 +75,10 @@ QString DevCloud::documentRestBase() const {
 
 QString DevCloud::uploadEndpoint() const {
     return baseUrl() + QStringLiteral("/uploads/upload.php");
+}
+
+QString DevCloud::storageRestBase() const {
+    return baseUrl() + QStringLiteral("/v0/");
 }
 
 bool DevCloud::loadSeed(const QString& path, QString* error, SeedMerge merge) {
@@ -166,6 +172,17 @@ QStringList DevCloud::uploadedFiles() const {
     return m_uploads->files();
 }
 
+QStringList DevCloud::storageObjectNames(const QString& bucket) const {
+    return m_storage->objectNames(bucket);
+}
+
+std::optional<DevCloud::StorageObject> DevCloud::storageObject(const QString& bucket,
+                                                               const QString& name) const {
+    const auto o = m_storage->object(bucket, name);
+    if (!o) return std::nullopt;
+    return StorageObject{o->contentType, o->bytes, o->downloadToken};
+}
+
 std::pair<OutgoingReply, Delivery> DevCloud::handle(const IncomingRequest& request) {
     const QString rawPath = QString::fromUtf8(request.rawPath);
     LoggedRequest logged{request.method, rawPath, QUrlQuery(QString::fromUtf8(request.rawQuery)),
@@ -217,6 +234,7 @@ OutgoingReply DevCloud::route(const IncomingRequest& request) {
     if (OtpService::handles(request.rawPath)) return m_otp->handle(request);
     if (UploadService::handlesUpload(request.rawPath)) return m_uploads->upload(request, baseUrl(), nullptr);
     if (UploadService::handlesFiles(request.rawPath)) return m_uploads->serve(request);
+    if (StorageService::handles(request.rawPath)) return m_storage->handle(request);
     return OutgoingReply::json(
         404, QJsonObject{{QStringLiteral("error"),
                           QJsonObject{{QStringLiteral("code"), 404},

@@ -19,6 +19,7 @@ class DocumentApi;
 class DocumentStore;
 class HttpServer;
 class OtpService;
+class StorageService;
 class UploadService;
 struct IncomingRequest;
 struct OutgoingReply;
@@ -53,6 +54,7 @@ public:
     QString baseUrl() const;          // http://127.0.0.1:PORT
     QString documentRestBase() const; // …/v1/projects/<projectId>/databases/(default)/documents/
     QString uploadEndpoint() const;   // …/uploads/upload.php
+    QString storageRestBase() const;  // …/v0/
     const Options& options() const { return m_options; }
 
     // Data: typed-value JSON, exactly as the REST API writes fields.
@@ -101,6 +103,15 @@ public:
     QString uploadsDir() const;
     QStringList uploadedFiles() const; // absolute paths
 
+    // Storage objects (kept in <uploadsDir>/storage).
+    struct StorageObject {
+        QString contentType;
+        QByteArray bytes;
+        QString downloadToken;
+    };
+    QStringList storageObjectNames(const QString& bucket) const;
+    std::optional<StorageObject> storageObject(const QString& bucket, const QString& name) const;
+
 signals:
     void documentsChanged(); // after each create, change or removal over REST
 
@@ -121,6 +132,7 @@ private:
     std::unique_ptr<devcloud::DocumentApi> m_documents;
     std::unique_ptr<devcloud::OtpService> m_otp;
     std::unique_ptr<devcloud::UploadService> m_uploads;
+    std::unique_ptr<devcloud::StorageService> m_storage;
     devcloud::HttpServer* m_server;
     QList<LoggedRequest> m_requests;
     QList<ArmedFault> m_faults;

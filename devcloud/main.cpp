@@ -2,15 +2,13 @@
 // Serves the demo data on 127.0.0.1; the first line on standard output says where.
 
 #include "app/settings.h"
+#include "devcloud/demo_pictures.h"
 #include "devcloud/dev_cloud.h"
 
-#include <QColor>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QImage>
-#include <QPainter>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QUrl>
@@ -48,22 +46,6 @@ QString defaultSeed() {
           appDir + QStringLiteral("/../assets/seed/demo.json"), QStringLiteral(PELMORA_DEVCLOUD_SEED)})
         if (QFileInfo::exists(candidate)) return QFileInfo(candidate).absoluteFilePath();
     return QStringLiteral(PELMORA_DEVCLOUD_SEED);
-}
-
-// The picture the demo's screenshot records point at.
-void writeDemoScreenshot(const QString& uploadsDir) {
-    const QString path = QDir(uploadsDir).filePath(QStringLiteral("demo-screenshot.jpg"));
-    if (QFileInfo::exists(path)) return;
-    QImage image(1280, 720, QImage::Format_RGB32);
-    image.fill(QColor(0xF3, 0xF4, 0xF6));
-    QPainter painter(&image);
-    painter.fillRect(0, 0, 1280, 48, QColor(0x1F, 0x29, 0x37));
-    painter.fillRect(0, 48, 240, 672, QColor(0xE5, 0xE7, 0xEB));
-    painter.fillRect(280, 96, 940, 40, QColor(0xEB, 0x67, 0x00));
-    for (int row = 0; row < 10; ++row)
-        painter.fillRect(280, 170 + row * 48, 300 + (row * 173) % 600, 20, QColor(0x9C, 0xA3, 0xAF));
-    painter.end();
-    image.save(path, "JPEG", 85);
 }
 
 } // namespace
@@ -133,7 +115,7 @@ int main(int argc, char** argv) {
         printError(error);
         return 1;
     }
-    writeDemoScreenshot(cloud.uploadsDir());
+    devcloud::writeDemoScreenshot(cloud.uploadsDir());
 
     std::printf("listening on %s\n", cloud.baseUrl().toUtf8().constData());
     std::fflush(stdout);

@@ -31,6 +31,8 @@ struct Timings {
     ms reportReminder{15000};      // the daily-report reminder's look at the clock
     ms reportEditTick{1000};       // one step of the report dialog's edit-window countdown
 
+    ms pictureFetch{30000}; // one picture (screenshot, profile picture, logo) shown in a dialog
+
     static Timings& current();
     static void reset();
 };

@@ -41,6 +41,7 @@ HomeServices HomeServices::fromApp(MyApp& app) {
     s.systemTray = p.systemTray;
     s.desktopScreenshot = p.desktopScreenshot;
     s.idleClock = p.idleClock;
+    s.filePicker = p.filePicker;
     return s;
 }
 
@@ -440,9 +441,12 @@ OverlayDialog* HomeScreenState::openDialog(const QString& title, const QString& 
     o.buttons = buttons;
     o.barrierDismissible = dismissible;
     o.objectName = objectName;
-    OverlayDialog* dialog = OverlayDialog::open(where, o);
+    return trackDialog(OverlayDialog::open(where, o));
+}
+
+OverlayDialog* HomeScreenState::trackDialog(OverlayDialog* dialog) {
     m_dialogs.removeAll(nullptr);
-    m_dialogs << dialog;
+    if (dialog) m_dialogs << dialog;
     return dialog;
 }
 

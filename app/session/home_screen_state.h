@@ -19,6 +19,7 @@ class AdminProvider;
 class CompanyProvider;
 class ConnectivityProbe;
 class DesktopScreenshot;
+class FilePicker;
 class IdleClock;
 class IdleWatcher;
 class ScreenshotPipeline;
@@ -46,6 +47,7 @@ struct HomeServices {
     SystemTray* systemTray = nullptr;
     DesktopScreenshot* desktopScreenshot = nullptr;
     IdleClock* idleClock = nullptr;
+    FilePicker* filePicker = nullptr;
 
     // The root's stores and plug-ins; throws CloudInitError while the cloud client is not initialised.
     static HomeServices fromApp(MyApp& app);
@@ -178,6 +180,13 @@ private:
     ReportDialog* openReportDialog(const QString& userId, bool canClose, std::optional<QDate> reportDate);
     // The report dialog's result: true after a write, false after "Close", none otherwise.
     QCoro::Task<std::optional<bool>> showReportDialogAndWait(QString userId, bool canClose, QDate reportDate);
+
+    // Employee dialogs (employee_dialogs.cpp).
+    void showPcScreenshotsDialog();
+    void showPcCompanyAndIdCardDialog();
+    void showWorkCalendar();
+    QCoro::Task<double> dayEarnings(QDate date, QString mobileNumber);
+    OverlayDialog* trackDialog(OverlayDialog* dialog); // disposal closes it
 
     // Presentation.
     void toast(const QString& message, const QString& title, const QColor& accent) const;

@@ -22,6 +22,8 @@ OverlayDialog::OverlayDialog(QWidget* window, const Options& options)
     : QWidget(window)
     , m_maxWidth(options.maxWidth)
     , m_maxHeightFactor(options.maxHeightFactor)
+    , m_windowMargin(qMax(0, options.windowMargin))
+    , m_fillWindow(options.fillWindow)
     , m_dismissible(options.barrierDismissible) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(options.objectName.isEmpty() ? QStringLiteral("overlayDialog") : options.objectName);
@@ -79,13 +81,17 @@ OverlayDialog::OverlayDialog(QWidget* window, const Options& options)
             if (i == options.buttons.size() - 1) {
                 b->setDefault(true);
                 b->setStyleSheet(
-                    QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                   " border-radius: 6px; padding: 6px 16px; font-weight: bold; }")
+                    QStringLiteral(
+                        "QPushButton { background: %1; color: white; border: 2px solid transparent;"
+                        " border-radius: 6px; padding: 4px 14px; font-weight: bold; }"
+                        "QPushButton:focus { border-color: #5A2800; }")
                         .arg(primaryColor.name()));
             } else {
                 b->setStyleSheet(
-                    QStringLiteral("QPushButton { background: transparent; color: %1; border: none;"
-                                   " padding: 6px 12px; font-weight: bold; }")
+                    QStringLiteral(
+                        "QPushButton { background: transparent; color: %1; border: 2px solid transparent;"
+                        " border-radius: 6px; padding: 4px 10px; font-weight: bold; }"
+                        "QPushButton:focus { border-color: %1; }")
                         .arg(primaryColor.name()));
             }
             connect(b, &QPushButton::clicked, this, [this, text] {
@@ -98,7 +104,7 @@ OverlayDialog::OverlayDialog(QWidget* window, const Options& options)
     }
 
     auto* centre = new QVBoxLayout(this);
-    centre->setContentsMargins(16, 16, 16, 16);
+    centre->setContentsMargins(m_windowMargin, m_windowMargin, m_windowMargin, m_windowMargin);
     centre->addStretch(1);
     centre->addWidget(m_card, 0, Qt::AlignHCenter);
     centre->addStretch(1);
@@ -171,7 +177,11 @@ void OverlayDialog::paintEvent(QPaintEvent*) {
 }
 
 void OverlayDialog::applySizeRule() {
-    m_card->setFixedWidth(qMax(200, qMin(m_maxWidth, width() - 32)));
+    if (m_fillWindow) {
+        m_card->setFixedSize(qMax(0, width() - 2 * m_windowMargin), qMax(0, height() - 2 * m_windowMargin));
+        return;
+    }
+    m_card->setFixedWidth(qMax(200, qMin(m_maxWidth, width() - 2 * m_windowMargin)));
     if (m_maxHeightFactor > 0) m_card->setMaximumHeight(qMax(120, int(height() * m_maxHeightFactor)));
 }
 

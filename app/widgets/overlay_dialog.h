@@ -32,6 +32,10 @@ public:
         bool scrollContent = false;
         // Padding inside the card; dialogs that draw their own header band use 0.
         QMargins cardMargins{20, 18, 20, 14};
+        // Room kept free between the card and the window's edges.
+        int windowMargin = 16;
+        // The card takes the whole window less that room (picture viewers).
+        bool fillWindow = false;
     };
 
     // Opens the dialog over the top-level window of `context`.
@@ -72,6 +76,8 @@ private:
     QWidget* m_card = nullptr;
     int m_maxWidth = 360;
     double m_maxHeightFactor = 0;
+    int m_windowMargin = 16;
+    bool m_fillWindow = false;
     QStringList m_keepOpen;
     bool m_dismissible = false;
     bool m_finished = false;

@@ -1,5 +1,6 @@
 #include "desktop_harness.h"
 
+#include "devcloud/demo_pictures.h"
 #include "main.h"
 #include "screens/auth_screens/login_screen.h"
 #include "screens/auth_screens/phone_input.h"
@@ -99,6 +100,8 @@ bool App::start(const QString& number, QString* error) {
     Settings::instance().set(QStringLiteral("documentRestBase"), m_cloud->documentRestBase());
     Settings::instance().set(QStringLiteral("uploadEndpoint"), m_cloud->uploadEndpoint());
     Settings::instance().set(QStringLiteral("otpVendorHost"), m_cloud->baseUrl());
+    Settings::instance().set(QStringLiteral("storageRestBase"), m_cloud->storageRestBase());
+    devcloud::writeDemoScreenshot(m_cloud->uploadsDir());
 
     // As the host does it.
     m_window = std::make_unique<HostWindow>();

@@ -36,6 +36,7 @@ protected:
         restBase.emplace(QStringLiteral("documentRestBase"), cloud->documentRestBase());
         otpHost.emplace(QStringLiteral("otpVendorHost"), cloud->baseUrl());
         upload.emplace(QStringLiteral("uploadEndpoint"), cloud->uploadEndpoint());
+        storage.emplace(QStringLiteral("storageRestBase"), cloud->storageRestBase());
         ASSERT_TRUE(home.isValid());
         qputenv("PELMORA_PREFERENCES", home.filePath(QStringLiteral("preferences.ini")).toUtf8());
 
@@ -63,7 +64,7 @@ protected:
 
     ScopedTimings timings;
     std::unique_ptr<DevCloud> cloud;
-    std::optional<ScopedSetting> restBase, otpHost, upload;
+    std::optional<ScopedSetting> restBase, otpHost, upload, storage;
     QTemporaryDir home;
     FirestoreKit kit;
     CloudAppCore cloudCore{&kit};

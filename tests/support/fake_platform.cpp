@@ -268,5 +268,13 @@ HostPlugins FakePlatform::plugins() {
     table.idleClock = &idleClock;
     table.wifiInfo = &wifi;
     table.connectivityProbe = &probe;
+    table.filePicker = &filePicker;
     return table;
+}
+
+QCoro::Task<std::optional<QString>> FakeFilePicker::pickImageFile(QWidget*) {
+    ++callCount;
+    if (delay.count() > 0) co_await QCoro::sleepFor(delay);
+    if (!failure.isEmpty()) throw std::runtime_error(failure.toStdString());
+    co_return answer;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/connectivity_probe.h"
 #include "platform/desktop_screenshot.h"
+#include "platform/file_picker.h"
 #include "platform/host_plugins.h"
 #include "platform/idle_clock.h"
 #include "platform/screen_geometry.h"
@@ -199,6 +200,18 @@ public:
     QList<std::chrono::milliseconds> deadlines;
 };
 
+// Answers every pick with `answer` (none: the user cancelled), after `delay`; with `failure` set it
+// throws std::runtime_error with that text instead.
+class FakeFilePicker final : public FilePicker {
+public:
+    QCoro::Task<std::optional<QString>> pickImageFile(QWidget* context) override;
+
+    std::optional<QString> answer;
+    std::chrono::milliseconds delay{0};
+    QString failure;
+    int callCount = 0;
+};
+
 // All fakes together, with the plug-in table pointing at them.
 struct FakePlatform {
     FakeScreenGeometry screens;
@@ -209,6 +222,7 @@ struct FakePlatform {
     FakeIdleClock idleClock;
     FakeWifiInfo wifi;
     FakeConnectivityProbe probe;
+    FakeFilePicker filePicker;
 
     HostPlugins plugins();
 };

@@ -133,9 +133,9 @@ void HomeScreen::build() {
 
 void HomeScreen::connectActions() {
     HomeScreenState* state = m_state;
-    // The header's diagnostics and calendar dialogs are not part of this build yet.
+    // The header's diagnostics dialog is not part of this build yet.
     m_header->diagnosticsButton()->setEnabled(false);
-    m_header->calendarButton()->setEnabled(false);
+    connect(m_header->calendarButton(), &QAbstractButton::clicked, state, &HomeScreenState::showWorkCalendar);
     connect(m_header->pinButton(), &QAbstractButton::clicked, state, &HomeScreenState::togglePin);
     connect(m_header->minimizeButton(), &QAbstractButton::clicked, state,
             [state] { spawn(state->enterPipMode(), "HomeScreen._enterPipMode"); });
@@ -146,9 +146,17 @@ void HomeScreen::connectActions() {
             &HomeScreenState::pressStartStop);
     connect(m_sessionCard->reportButton(), &QAbstractButton::clicked, state,
             &HomeScreenState::showReportDialog);
-    if (auto* myReports = m_sessionCard->findChild<QuickActionButton*>(QStringLiteral("myReportsAction"))) {
-        myReports->setEnabled(true);
-        connect(myReports, &QAbstractButton::clicked, state, &HomeScreenState::showPcPastReportsDialog);
+    for (QuickActionButton* action : m_sessionCard->quickActions()) {
+        void (HomeScreenState::*open)() = nullptr;
+        if (action->objectName() == QLatin1String("screenshotsAction"))
+            open = &HomeScreenState::showPcScreenshotsDialog;
+        else if (action->objectName() == QLatin1String("myReportsAction"))
+            open = &HomeScreenState::showPcPastReportsDialog;
+        else if (action->objectName() == QLatin1String("profileAction"))
+            open = &HomeScreenState::showPcCompanyAndIdCardDialog;
+        if (!open) continue;
+        action->setEnabled(true);
+        connect(action, &QAbstractButton::clicked, state, open);
     }
 }
 

@@ -1,0 +1,126 @@
+#include "cloud/storage_client.h"
+
+#include "platform/cloud/document_path.h"
+#include "platform/cloud/http_client.h"
+#include "platform/cloud/ordered_json.h"
+#include "settings.h"
+
+#include <QHttpMultiPart>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkRequest>
+#include <QUrlQuery>
+
+namespace StorageClient {
+
+namespace {
+
+QString encoded(const QString& text) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+QString bucketBase() {
+    QString base = Settings::instance().storageRestBase();
+    if (!base.endsWith(QLatin1Char('/'))) base += QLatin1Char('/');
+    const QString bucket = Settings::instance().storageBucket();
+    if (!isSafePathSegment(bucket)) throw StorageError("the storage bucket is not set");
+    return base + QStringLiteral("b/") + encoded(bucket) + QStringLiteral("/o");
+}
+
+QUrl strictUrl(const QString& text) {
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid()) throw StorageError("the storage address is not valid");
+    return url;
+}
+
+[[noreturn]] void failWith(const HttpResponse& r, const char* what) {
+    if (!r.hasStatus)
+        throw StorageError(QStringLiteral("%1: %2").arg(QLatin1String(what), r.error).toStdString());
+    QString message = QString::fromUtf8(r.body.left(200)).trimmed();
+    const QJsonObject error =
+        QJsonDocument::fromJson(r.body).object().value(QStringLiteral("error")).toObject();
+    if (!error.isEmpty()) message = error.value(QStringLiteral("message")).toString();
+    throw StorageError(
+        QStringLiteral("%1: HTTP %2: %3").arg(QLatin1String(what)).arg(r.status).arg(message).toStdString());
+}
+
+ObjectMetadata metadataFrom(const HttpResponse& r, const char* what) {
+    if (!r.hasStatus || r.status != 200) failWith(r, what);
+    const QJsonDocument doc = QJsonDocument::fromJson(r.body);
+    if (!doc.isObject()) throw StorageError(std::string(what) + ": the reply is not object metadata");
+    const QJsonObject o = doc.object();
+    ObjectMetadata m;
+    m.name = o.value(QStringLiteral("name")).toString();
+    m.bucket = o.value(QStringLiteral("bucket")).toString();
+    m.contentType = o.value(QStringLiteral("contentType")).toString();
+    m.size = o.value(QStringLiteral("size")).toVariant().toLongLong();
+    for (const QString& token : o.value(QStringLiteral("downloadTokens")).toString().split(QLatin1Char(',')))
+        if (!token.trimmed().isEmpty()) m.downloadTokens.append(token.trimmed());
+    return m;
+}
+
+} // namespace
+
+QString profileImageObjectName(const QString& userId, qint64 milliseconds) {
+    if (!isSafePathSegment(userId)) throw StorageError("the user id cannot name a stored picture");
+    return QStringLiteral("profile_images/") + userId + QLatin1Char('_') + QString::number(milliseconds) +
+           QStringLiteral(".jpg");
+}
+
+QUrl objectsUrl() {
+    return strictUrl(bucketBase());
+}
+
+QUrl objectUrl(const QString& objectName) {
+    if (objectName.isEmpty()) throw StorageError("no object name");
+    return strictUrl(bucketBase() + QLatin1Char('/') + encoded(objectName));
+}
+
+QUrl downloadUrl(const QString& objectName, const QString& token) {
+    QUrl url = objectUrl(objectName);
+    url.setQuery(QStringLiteral("alt=media&token=") + encoded(token), QUrl::StrictMode);
+    return url;
+}
+
+QCoro::Task<ObjectMetadata> uploadObject(QString objectName, QByteArray bytes, QString contentType,
+                                         std::chrono::milliseconds deadline) {
+    QUrl url = objectsUrl();
+    url.setQuery(QStringLiteral("name=") + encoded(objectName), QUrl::StrictMode);
+
+    auto* multipart = new QHttpMultiPart(QHttpMultiPart::RelatedType);
+    QHttpPart metadata;
+    metadata.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json; charset=utf-8"));
+    metadata.setBody(OrderedJson::object(
+                         {{QStringLiteral("name"), objectName}, {QStringLiteral("contentType"), contentType}})
+                         .toJson());
+    multipart->append(metadata);
+    QHttpPart media;
+    media.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    media.setBody(bytes);
+    multipart->append(media);
+
+    HttpRequest request;
+    request.method = "POST";
+    request.url = url;
+    request.headers = {{"X-Goog-Upload-Protocol", "multipart"}};
+    request.multipart = multipart;
+    request.deadline = deadline;
+    const HttpResponse r = co_await HttpClient::send(std::move(request));
+    co_return metadataFrom(r, "upload");
+}
+
+QCoro::Task<ObjectMetadata> getMetadata(QString objectName, std::chrono::milliseconds deadline) {
+    HttpRequest request;
+    request.url = objectUrl(objectName);
+    request.deadline = deadline;
+    const HttpResponse r = co_await HttpClient::send(std::move(request));
+    co_return metadataFrom(r, "download URL");
+}
+
+QCoro::Task<QString> getDownloadUrl(QString objectName, std::chrono::milliseconds deadline) {
+    const ObjectMetadata m = co_await getMetadata(objectName, deadline);
+    if (m.downloadTokens.isEmpty()) throw StorageError("download URL: the object has no download token");
+    co_return downloadUrl(objectName, m.downloadTokens.first()).toString(QUrl::FullyEncoded);
+}
+
+} // namespace StorageClient

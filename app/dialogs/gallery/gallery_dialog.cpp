@@ -1,0 +1,232 @@
+#include "dialogs/gallery/gallery_dialog.h"
+
+#include "constant.h"
+#include "core/async.h"
+#include "core/clock.h"
+#include "core/log.h"
+#include "dialogs/gallery/gallery_widgets.h"
+#include "dialogs/gallery/zoom_view.h"
+#include "models/parse_rules.h"
+#include "platform/cloud/firestore_kit.h"
+#include "screens/auth_screens/busy_spinner.h"
+#include "widgets/elided_label.h"
+#include "widgets/line_icons.h"
+#include "widgets/overlay_dialog.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor headerGrey = QColor::fromRgb(0x42, 0x42, 0x42);
+
+// Every document of the employee's screenshot collection as a record; one that cannot be read is left
+// out rather than hiding the whole day.
+QCoro::Task<QList<ScreenshotModel>> readScreenshots(FirestoreKit* database, QString mobileNumber) {
+    if (!database) throw KitError("the document database is not initialised");
+    QStringList collection{QStringLiteral("users"), mobileNumber, QStringLiteral("screenshots")};
+    const QList<KitDocument> documents = co_await database->query(std::move(collection));
+    QList<ScreenshotModel> records;
+    records.reserve(documents.size());
+    for (const KitDocument& d : documents) {
+        QVariantMap fields = d.fields;
+        fields.insert(QStringLiteral("id"), d.id);
+        try {
+            records.append(ScreenshotModel::fromJson(fields));
+        } catch (const RecordError& e) {
+            logLine(QStringLiteral("Gallery: screenshot ") + d.id + QStringLiteral(" skipped: ") +
+                    errorText(e));
+        }
+    }
+    co_return records;
+}
+
+} // namespace
+
+GalleryView::GalleryView(GallerySources sources, QWidget* parent)
+    : QWidget(parent)
+    , m_sources(std::move(sources))
+    , m_selectedDate(Clock::now().date()) {
+    setObjectName(QStringLiteral("galleryView"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(8);
+    header->addWidget(new LineIconView(LineIcon::PhotoLibrary, primaryColor, 22));
+    m_title = new ElidedLabel(galleryTitle(m_selectedDate));
+    m_title->setObjectName(QStringLiteral("galleryTitle"));
+    QFont titleFont = m_title->font();
+    titleFont.setPixelSize(15);
+    titleFont.setBold(true);
+    m_title->setFont(titleFont);
+    header->addWidget(m_title, 1);
+    m_calendar = new LineIconButton(LineIcon::Calendar, QStringLiteral("Select Date"), headerGrey, 34);
+    m_calendar->setObjectName(QStringLiteral("galleryDateButton"));
+    header->addWidget(m_calendar);
+    m_close = new LineIconButton(LineIcon::Close, QStringLiteral("Close"), headerGrey, 34);
+    m_close->setObjectName(QStringLiteral("galleryCloseButton"));
+    header->addWidget(m_close);
+    column->addLayout(header);
+
+    auto* divider = new QFrame;
+    divider->setFrameShape(QFrame::HLine);
+    divider->setStyleSheet(QStringLiteral("color: #E0E0E0;"));
+    column->addWidget(divider);
+
+    m_stack = new QStackedWidget;
+    m_spinnerPage = new QWidget;
+    auto* spinnerBox = new QVBoxLayout(m_spinnerPage);
+    auto* spinner = new BusySpinner(primaryColor, 32);
+    spinner->setAccessibleName(QStringLiteral("Loading screenshots"));
+    spinnerBox->addStretch(1);
+    spinnerBox->addWidget(spinner, 0, Qt::AlignCenter);
+    spinnerBox->addStretch(1);
+    m_stack->addWidget(m_spinnerPage);
+
+    m_empty = new QLabel(QStringLiteral("No screenshots captured for this date"));
+    m_empty->setObjectName(QStringLiteral("galleryEmptyText"));
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setWordWrap(true);
+    m_empty->setStyleSheet(QStringLiteral("color: #757575;"));
+    m_stack->addWidget(m_empty);
+
+    m_scroll = new QScrollArea;
+    m_scroll->setObjectName(QStringLiteral("galleryScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_stack->addWidget(m_scroll);
+    column->addWidget(m_stack, 1);
+
+    connect(m_close, &QAbstractButton::clicked, this, &GalleryView::closeRequested);
+    connect(m_calendar, &QAbstractButton::clicked, this,
+            [this] { spawn(chooseDate(), "Gallery.selectDate"); });
+    spawn(buildContent(), "Gallery.buildContent");
+}
+
+void GalleryView::showDate(const QDate& date) {
+    m_selectedDate = date;
+    m_title->setText(galleryTitle(date));
+    spawn(buildContent(), "Gallery.buildContent");
+}
+
+QCoro::Task<> GalleryView::chooseDate() {
+    if (m_choosingDate || !m_sources.pickDate) co_return;
+    m_choosingDate = true;
+    QPointer<GalleryView> self(this);
+    std::optional<QDate> picked;
+    try {
+        picked = co_await m_sources.pickDate(this, m_selectedDate, QDate(2020, 1, 1), Clock::now().date());
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("Gallery: date picker failed: ") + errorText(e));
+    }
+    if (!self) co_return;
+    m_choosingDate = false;
+    if (picked) showDate(*picked);
+}
+
+QCoro::Task<> GalleryView::buildContent() {
+    QPointer<GalleryView> self(this);
+    const quint64 generation = ++m_generation;
+    const QDate date = m_selectedDate;
+    const QString mobile = m_sources.mobileNumber;
+    showReading();
+
+    QList<ScreenshotModel> records;
+    bool readOk = true;
+    try {
+        ++m_readCount;
+        records = co_await readScreenshots(m_sources.database, mobile);
+    } catch (const std::exception& e) {
+        readOk = false;
+        logLine(QStringLiteral("Gallery: screenshots read failed: ") + errorText(e));
+    }
+    if (!self || generation != m_generation) co_return;
+
+    m_day = readOk ? buildGalleryDay(records, date) : GalleryDay();
+    if (m_day.shots.isEmpty()) {
+        showEmpty();
+        co_return;
+    }
+    showDay();
+
+    if (!m_sources.dayEarnings) co_return;
+    double earnings = 0;
+    try {
+        earnings = co_await m_sources.dayEarnings(date, mobile);
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("Gallery: day earnings failed: ") + errorText(e));
+        co_return;
+    }
+    if (!self || generation != m_generation || !m_banner) co_return;
+    m_banner->setEarnings(dayEarningsText(earnings));
+}
+
+void GalleryView::showReading() {
+    m_content = Content::Reading;
+    m_stack->setCurrentWidget(m_spinnerPage);
+}
+
+void GalleryView::showEmpty() {
+    m_content = Content::Empty;
+    m_stack->setCurrentWidget(m_empty);
+}
+
+void GalleryView::showDay() {
+    m_content = Content::Day;
+    m_cards.clear();
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("galleryDay"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 6, 8);
+    column->setSpacing(14);
+    m_banner = new SummaryBanner;
+    m_banner->setActiveHours(activeHoursText(m_day.validCount, int(m_day.sessions.size())));
+    m_banner->setEarnings(dayEarningsText(0));
+    column->addWidget(m_banner);
+    for (qsizetype i = 0; i < m_day.sessions.size(); ++i) {
+        auto* card = new SessionCardView(m_day.sessions[i], int(i));
+        for (ShotTile* tile : card->grid()->tiles())
+            connect(tile, &QAbstractButton::clicked, this, [this, tile] {
+                showZoomableImageDialog(this, tile->shot().record.url.value_or(QString()),
+                                        zoomTitleText(tile->shot()));
+            });
+        m_cards.append(card);
+        column->addWidget(card);
+    }
+    column->addStretch(1);
+    // The old day goes with its page.
+    QWidget* old = m_scroll->takeWidget();
+    m_scroll->setWidget(page);
+    if (old) old->deleteLater();
+    m_stack->setCurrentWidget(m_scroll);
+}
+
+OverlayDialog* openScreenshotGallery(QWidget* context, GallerySources sources) {
+    if (!context) return nullptr;
+    auto* view = new GalleryView(std::move(sources));
+    OverlayDialog::Options o;
+    o.content = view;
+    o.barrierDismissible = true;
+    o.objectName = QStringLiteral("screenshotGalleryDialog");
+    o.maxWidth = 750;
+    o.maxHeightFactor = 0.85;
+    o.cardMargins = QMargins(14, 12, 10, 12);
+    OverlayDialog* dialog = OverlayDialog::open(context, o);
+    QObject::connect(view, &GalleryView::closeRequested, dialog, [dialog] { dialog->finish(); });
+    // The views the gallery opened above itself go with it.
+    QObject::connect(dialog, &OverlayDialog::finished, dialog,
+                     [window = QPointer<QWidget>(dialog->window())] {
+                         for (OverlayDialog* d : OverlayDialog::openDialogs(window))
+                             if (d->objectName() == QLatin1String("zoomableImageDialog") ||
+                                 d->objectName() == QLatin1String("datePickerDialog"))
+                                 d->finish();
+                     });
+    return dialog;
+}

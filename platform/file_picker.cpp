@@ -1,0 +1,7 @@
+#include "platform/file_picker.h"
+
+FilePicker::~FilePicker() = default;
+
+QString imageFileFilter() {
+    return QStringLiteral("Images (*.bmp *.gif *.jpg *.jpeg *.png)");
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/file_picker.h"
+
+// QFileDialog, window-modal and without a nested event loop: the application's timers keep running
+// while the dialog is open.
+class PLATFORM_EXPORT QtFilePicker final : public FilePicker {
+public:
+    QCoro::Task<std::optional<QString>> pickImageFile(QWidget* context) override;
+};

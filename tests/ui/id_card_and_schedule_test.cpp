@@ -1,0 +1,189 @@
+#include "cloud/home_fixture.h"
+
+#include "constant.h"
+#include "dialogs/id_card/id_card_dialog.h"
+#include "dialogs/schedule/schedule_dialog.h"
+#include "screens/home_screen/glassy_widgets.h"
+#include "screens/home_screen/header_bar.h"
+#include "screens/home_screen/quick_action_button.h"
+#include "screens/home_screen/session_card.h"
+#include "widgets/line_icons.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace home_testing;
+
+namespace {
+
+class EmployeeCardsTest : public HomeTest {
+protected:
+    IdCardView* openCard(HomeScreen* screen) {
+        for (QuickActionButton* b : screen->sessionCard()->quickActions())
+            if (b->objectName() == QLatin1String("profileAction")) QTest::mouseClick(b, Qt::LeftButton);
+        OverlayDialog* d = dialog(QStringLiteral("companyAndIdCardDialog"));
+        return d ? d->findChild<IdCardView*>() : nullptr;
+    }
+
+    OverlayDialog* openSchedule(HomeScreen* screen) {
+        QTest::mouseClick(screen->header()->calendarButton(), Qt::LeftButton);
+        return dialog(QStringLiteral("weeklyScheduleDialog"));
+    }
+};
+
+} // namespace
+
+TEST_F(EmployeeCardsTest, TheCardShowsTheRecordsAsTheyWereWhenItOpened) {
+    QJsonObject user = userDocument();
+    user.insert(QStringLiteral("id"), str(QStringLiteral("asha01")));
+    user.insert(QStringLiteral("timestamp"), integer(1709596800000));
+    user.insert(QStringLiteral("salary"), real(30000.0));
+    user.insert(QStringLiteral("email"), str(QStringLiteral("asha@pelmora.test")));
+    cloud->putDocument(QStringLiteral("users/") + employee, user);
+    QJsonObject company = companyDocument();
+    company.insert(QStringLiteral("companyMobileNumber"), str(QStringLiteral("9800000000")));
+    company.insert(QStringLiteral("address"), str(QStringLiteral("4th Floor, Orbit Tech Park, Pune")));
+    company.insert(QStringLiteral("workingHours"), integer(9));
+    cloud->putDocument(QStringLiteral("company/demo"), company);
+    HomeScreen* screen = openHome();
+
+    IdCardView* card = openCard(screen);
+    ASSERT_NE(card, nullptr);
+    const struct {
+        const char* name;
+        QString text;
+    } shown[] = {
+        {"companyHeaderName", QStringLiteral("PELMORA DEMO")},
+        {"companyMailLabel", companyMail},
+        {"userNameLabel", QStringLiteral("asha verma")},
+        {"designationLabel", QStringLiteral("software engineer")},
+        {"employeeIdLabel", QStringLiteral("EMP-ASHA")},
+        {"joiningDateValue", QStringLiteral("05 Mar 2024")},
+        {"salaryValue", QStringLiteral("₹ 30000.0 (Monthly)")},
+        {"workTypeValue", QStringLiteral("Hybrid")},
+        {"workHoursValue", QStringLiteral("9h / day")},
+        {"mobileValue", employee},
+        {"emailValue", QStringLiteral("asha@pelmora.test")},
+        {"companyBoxName", QStringLiteral("pelmora demo")},
+        {"companyAddress", QStringLiteral("4th Floor, Orbit Tech Park, Pune")},
+        {"companyPhone", QStringLiteral("Phone: 9800000000")},
+        {"barcodeCaption", QStringLiteral("OFFICIAL EMPLOYEE IDENTIFICATION CARD")},
+    };
+    for (const auto& s : shown)
+        EXPECT_EQ(card->valueText(QString::fromLatin1(s.name)), s.text) << s.name;
+    EXPECT_TRUE(card->logo()->showsFallback());
+    EXPECT_EQ(card->pictureButton()->pictureState(), ProfilePictureButton::Picture::None);
+    EXPECT_EQ(card->closeButton()->accessibleName(), QStringLiteral("Close"));
+    EXPECT_EQ(card->closeButton()->toolTip(), QStringLiteral("Close"));
+    EXPECT_FALSE(card->pictureButton()->accessibleName().isEmpty());
+
+    // At most 440 px wide and 90 % of the window high: whole in the main window, scrolling in a low one.
+    OverlayDialog* d = dialog(QStringLiteral("companyAndIdCardDialog"));
+    spin(30ms);
+    EXPECT_LE(d->card()->width(), 440);
+    EXPECT_LE(d->card()->height(), int(700 * 0.9));
+    EXPECT_EQ(card->scrollArea()->verticalScrollBar()->maximum(), 0);
+    app->resize(420, 480);
+    EXPECT_TRUE(waitUntil([&] { return d->card()->height() <= int(480 * 0.9); }));
+    EXPECT_TRUE(waitUntil([&] { return card->scrollArea()->verticalScrollBar()->maximum() > 0; }));
+
+    // A later poll changes the store, not the open card.
+    QJsonObject renamed = user;
+    renamed.insert(QStringLiteral("salary"), integer(45000));
+    pollUser(renamed);
+    EXPECT_EQ(card->valueText(QStringLiteral("salaryValue")), QStringLiteral("₹ 30000.0 (Monthly)"));
+
+    QTest::mouseClick(card->closeButton(), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return dialog(QStringLiteral("companyAndIdCardDialog")) == nullptr; }));
+}
+
+TEST_F(EmployeeCardsTest, WithoutACompanyTheCardFallsBack) {
+    cloud->removeDocument(QStringLiteral("company/demo"));
+    HomeScreen* screen = openHome();
+    ASSERT_FALSE(company().organization());
+    IdCardView* card = openCard(screen);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->valueText(QStringLiteral("companyHeaderName")), QStringLiteral("COMPANY NAME"));
+    EXPECT_EQ(card->valueText(QStringLiteral("companyMailLabel")), QString());
+    EXPECT_TRUE(card->logo()->showsFallback());
+    EXPECT_EQ(card->valueText(QStringLiteral("workHoursValue")), QStringLiteral("8h / day"));
+    EXPECT_EQ(card->valueText(QStringLiteral("companyBoxName")), QStringLiteral("Company Details"));
+    EXPECT_EQ(card->valueText(QStringLiteral("companyAddress")), QString());
+    EXPECT_EQ(card->valueText(QStringLiteral("companyPhone")), QString());
+    EXPECT_EQ(card->valueText(QStringLiteral("employeeIdLabel")), QStringLiteral("EMP-") + employee);
+    EXPECT_EQ(card->valueText(QStringLiteral("joiningDateValue")), QStringLiteral("N/A"));
+    EXPECT_EQ(card->valueText(QStringLiteral("salaryValue")), QStringLiteral("N/A"));
+    EXPECT_EQ(card->valueText(QStringLiteral("emailValue")), QStringLiteral("N/A"));
+
+    // A tap outside closes it.
+    QTest::mouseClick(dialog(QStringLiteral("companyAndIdCardDialog")), Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_TRUE(waitUntil([&] { return dialog(QStringLiteral("companyAndIdCardDialog")) == nullptr; }));
+}
+
+TEST_F(EmployeeCardsTest, AnUnnamedCompanyAndAnUnloadableLogo) {
+    QJsonObject company = companyDocument();
+    company.insert(QStringLiteral("companyName"), str(QString()));
+    company.insert(QStringLiteral("companyLogo"),
+                   str(cloud->baseUrl() + QStringLiteral("/uploads/files/none.png")));
+    cloud->putDocument(QStringLiteral("company/demo"), company);
+    HomeScreen* screen = openHome();
+    IdCardView* card = openCard(screen);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->valueText(QStringLiteral("companyHeaderName")), QStringLiteral("COMPANY NAME"));
+    EXPECT_EQ(card->valueText(QStringLiteral("companyBoxName")), QString());
+    EXPECT_FALSE(card->logo()->showsFallback());
+    EXPECT_TRUE(waitUntil([&] { return card->logo()->showsFallback(); }));
+}
+
+TEST_F(EmployeeCardsTest, TheScheduleMarksTodayAndShowsTheModesOfEachDay) {
+    QJsonObject user = userDocument();
+    user.insert(QStringLiteral("workType"), str(QStringLiteral("Office")));
+    user.insert(QStringLiteral("officeDays"),
+                strings({QStringLiteral("Monday"), QStringLiteral("Tuesday"), QStringLiteral("Wednesday"),
+                         QStringLiteral("Thursday"), QStringLiteral("Friday")}));
+    user.insert(QStringLiteral("wfhDays"), strings({QStringLiteral("Saturday")}));
+    cloud->putDocument(QStringLiteral("users/") + employee, user);
+    HomeScreen* screen = openHome();
+    EXPECT_TRUE(screen->header()->calendarButton()->isEnabled());
+
+    OverlayDialog* d = openSchedule(screen);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(dialogTitle(d), QStringLiteral("Weekly Work Schedule"));
+    EXPECT_EQ(dialogText(d), QStringLiteral("Work Mode: Office"));
+    auto* view = d->findChild<QWidget*>(QStringLiteral("scheduleView"));
+    ASSERT_NE(view, nullptr);
+    QStringList rows;
+    int todays = 0;
+    for (ScheduleDayRow* row : view->findChildren<ScheduleDayRow*>()) {
+        QStringList chips;
+        for (QLabel* chip : row->chipLabels())
+            chips << chip->text();
+        rows << row->day() + QLatin1Char(':') + chips.join(QLatin1Char(','));
+        if (row->isToday()) {
+            ++todays;
+            EXPECT_EQ(row->day(), QStringLiteral("Monday")); // the fixed clock's day
+        }
+    }
+    EXPECT_EQ(rows, QStringList({"Monday:Office", "Tuesday:Office", "Wednesday:Office", "Thursday:Office",
+                                 "Friday:Office", "Saturday:WFH", "Sunday:"}));
+    EXPECT_EQ(todays, 1);
+    spin(30ms);
+    ScheduleDayRow* monday = view->findChildren<ScheduleDayRow*>().first();
+    EXPECT_NEAR(double(monday->width()) / monday->height(), 4.0, 0.1);
+    EXPECT_EQ(monday->accessibleName(), QStringLiteral("Monday: Office (today)"));
+
+    QTest::mouseClick(d->button(QStringLiteral("Close")), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return dialog(QStringLiteral("weeklyScheduleDialog")) == nullptr; }));
+}
+
+TEST_F(EmployeeCardsTest, TheScheduleNeedsTheUserRecord) {
+    cloud->removeDocument(QStringLiteral("users/") + employee);
+    HomeScreen* screen = openHome();
+    ASSERT_FALSE(auth().user());
+    EXPECT_EQ(openSchedule(screen), nullptr);
+    ASSERT_EQ(toasts().size(), 1);
+    EXPECT_EQ(toasts()[0].message, QStringLiteral("User data not loaded"));
+    EXPECT_EQ(toasts()[0].title, QStringLiteral("Error"));
+    EXPECT_EQ(toasts()[0].accent, toastRed);
+}
