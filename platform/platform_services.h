@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/clipboard.h"
 #include "platform/connectivity_probe.h"
 #include "platform/desktop_screenshot.h"
 #include "platform/host_plugins.h"
@@ -25,6 +26,7 @@ struct PLATFORM_EXPORT PlatformServices {
     std::unique_ptr<IdleClock> idleClock;
     std::unique_ptr<WifiInfo> wifiInfo;
     std::unique_ptr<ConnectivityProbe> connectivityProbe;
+    std::unique_ptr<Clipboard> clipboard;
 
     // The plug-in table pointing at these services. The cloud slots (1, 4, 5) are left to the caller.
     HostPlugins plugins() const;

@@ -22,6 +22,7 @@
 #include "widgets/overlay_dialog.h"
 #include "widgets/shared_preferance.h"
 
+#include <QCoreApplication>
 #include <QCoroTimer>
 #include <QTimer>
 #include <QUrl>
@@ -41,6 +42,8 @@ HomeServices HomeServices::fromApp(MyApp& app) {
     s.systemTray = p.systemTray;
     s.desktopScreenshot = p.desktopScreenshot;
     s.idleClock = p.idleClock;
+    s.clipboard = p.clipboard;
+    s.exitApplication = [](int code) { QCoreApplication::exit(code); };
     return s;
 }
 
@@ -230,6 +233,8 @@ void HomeScreenState::dispose() {
     if (m_isWorking && m_services.windowManager)
         windowCall("setPreventClose", [](WindowManager& w) { w.setPreventClose(false); });
     if (m_initialized && m_services.auth) m_services.auth->stopListening();
+    // Nor does the mini window: the next screen needs the normal window.
+    if (m_isPipMode) spawn(exitPipMode(), "HomeScreen._exitPipMode");
 
     // The screen's dialogs go with it.
     const QList<QPointer<OverlayDialog>> dialogs = m_dialogs;
@@ -404,20 +409,6 @@ void HomeScreenState::startReportReminderTimer() {}
 
 QCoro::Task<bool> HomeScreenState::checkReportCompulsion() {
     co_return true;
-}
-
-QCoro::Task<> HomeScreenState::initTray() {
-    co_return;
-}
-
-void HomeScreenState::onWindowMinimize() {}
-
-QCoro::Task<> HomeScreenState::enterPipMode() {
-    co_return;
-}
-
-QCoro::Task<> HomeScreenState::exitPipMode() {
-    co_return;
 }
 
 // ---- Presentation and helpers --------------------------------------------------------------------

@@ -268,5 +268,6 @@ HostPlugins FakePlatform::plugins() {
     table.idleClock = &idleClock;
     table.wifiInfo = &wifi;
     table.connectivityProbe = &probe;
+    table.clipboard = &clipboard;
     return table;
 }

@@ -3,6 +3,7 @@
 // Stand-ins for the platform services: they record what the application asked for and answer what
 // the test sets.
 
+#include "platform/clipboard.h"
 #include "platform/connectivity_probe.h"
 #include "platform/desktop_screenshot.h"
 #include "platform/host_plugins.h"
@@ -199,6 +200,17 @@ public:
     QList<std::chrono::milliseconds> deadlines;
 };
 
+class FakeClipboard final : public Clipboard {
+public:
+    void setText(const QString& newText) override {
+        text = newText;
+        ++setCount;
+    }
+
+    QString text;
+    int setCount = 0;
+};
+
 // All fakes together, with the plug-in table pointing at them.
 struct FakePlatform {
     FakeScreenGeometry screens;
@@ -209,6 +221,7 @@ struct FakePlatform {
     FakeIdleClock idleClock;
     FakeWifiInfo wifi;
     FakeConnectivityProbe probe;
+    FakeClipboard clipboard;
 
     HostPlugins plugins();
 };
