@@ -85,10 +85,6 @@ void setTextColor(QLabel* label, const QColor& color) {
     label->setPalette(palette);
 }
 
-QString colourText(const QColor& c) {
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
-}
-
 // The buttons' small symbols, drawn on a 24 × 24 grid.
 enum class ButtonSymbol { Copy, Refresh, Close };
 
@@ -262,6 +258,33 @@ void DiagnosticStepRow::paintEvent(QPaintEvent*) {
 
 // ---- DiagnosticDialog ----------------------------------------------------------------------------
 
+// The status banner's ground: a tint and a border in the state's colour.
+class DiagnosticDialog::Banner : public QWidget {
+public:
+    using QWidget::QWidget;
+
+    void setColors(const QColor& fill, const QColor& border) {
+        if (fill == m_fill && border == m_border) return;
+        m_fill = fill;
+        m_border = border;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath box;
+        box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        p.fillPath(box, m_fill);
+        p.setPen(QPen(m_border, 1));
+        p.drawPath(box);
+    }
+
+private:
+    QColor m_fill, m_border;
+};
+
 DiagnosticDialog* DiagnosticDialog::open(QWidget* context, DiagnosticServices services,
                                          DiagnosticOptions options) {
     if (!context) return nullptr;
@@ -323,9 +346,8 @@ DiagnosticDialog::DiagnosticDialog(DiagnosticServices services, DiagnosticOption
     column->addWidget(divider(this));
 
     // Banner.
-    m_banner = new QWidget(this);
+    m_banner = new Banner(this);
     m_banner->setObjectName(QStringLiteral("diagnosticBanner"));
-    m_banner->setAttribute(Qt::WA_StyledBackground);
     auto* bannerRow = new QHBoxLayout(m_banner);
     bannerRow->setContentsMargins(12, 10, 12, 10);
     bannerRow->setSpacing(10);
@@ -443,9 +465,7 @@ void DiagnosticDialog::refresh() {
     QColor fill = tint, border = tint;
     fill.setAlphaF(0.1f);
     border.setAlphaF(bannerStatus == TestStatus::running ? 0.6f : 0.35f);
-    m_banner->setStyleSheet(QStringLiteral("#diagnosticBanner { background: %1; border: 1px solid %2;"
-                                           " border-radius: 10px; }")
-                                .arg(colourText(fill), colourText(border)));
+    m_banner->setColors(fill, border);
 
     m_copy->setEnabled(!s.isRunning());
     m_rerun->setEnabled(!s.isRunning());

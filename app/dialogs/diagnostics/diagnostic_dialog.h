@@ -52,7 +52,8 @@ private:
     bool m_firstFrameSeen = false;
 
     QPushButton* m_close = nullptr;
-    QWidget* m_banner = nullptr;
+    class Banner;
+    Banner* m_banner = nullptr;
     StatusIndicator* m_bannerIndicator = nullptr;
     QLabel* m_bannerText = nullptr;
     QList<DiagnosticStepRow*> m_rows;
