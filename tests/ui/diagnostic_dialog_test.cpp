@@ -155,7 +155,9 @@ TEST_F(DiagnosticDialogTest, AFailedRowShowsItsMessageInDarkRedAndReRunStartsAga
 
     clickCentre(view->rerunButton());
     EXPECT_TRUE(view->state().isRunning());
-    EXPECT_FALSE(failed->messageLabel()->isVisibleTo(failed));
+    EXPECT_NE(failed->indicator()->status(), TestStatus::failed);
+    EXPECT_NE(failed->messageLabel()->text(), QStringLiteral("HTTP 500: boom"));
+    EXPECT_FALSE(view->rows()[4]->messageLabel()->isVisibleTo(view->rows()[4]));
     ASSERT_TRUE(waitUntil([&] { return !view->state().isRunning(); }));
     EXPECT_TRUE(view->state().allPassed()) << view->state().overallMessage().toStdString();
 }
