@@ -231,6 +231,20 @@ TEST_F(MiniWindowTest, TheConnectionWarningLeavesTheMiniWindowBeforeItShows) {
     EXPECT_EQ(calls.mid(at, exit.size() + 3), exit + forward);
 }
 
+TEST_F(MiniWindowTest, TheInactivityWarningLeavesTheMiniWindow) {
+    timings->idleWatch = 15ms;
+    HomeScreen* screen = openHome();
+    startAtHome(screen);
+    enterMiniWindow(screen);
+    const qsizetype from = fakes.windowManager.calls.size();
+
+    fakes.idleClock.idleMs = 100000; // inside the last 30 s of the 2-minute limit
+    ASSERT_TRUE(waitUntil([&] { return state(screen).isIdleWarningShown(); }));
+    ASSERT_TRUE(waitUntil([&] { return !state(screen).isPipMode(); }));
+    EXPECT_TRUE(callsSince(from).mid(0, 8) == exitSteps(true)) << callsSince(from).join(' ').toStdString();
+    EXPECT_TRUE(state(screen).isWorking());
+}
+
 TEST_F(MiniWindowTest, AForcedLogOutInTheMiniWindowLeavesTheNextScreenTheNormalWindow) {
     HomeScreen* screen = openHome();
     startAtHome(screen);
