@@ -233,8 +233,6 @@ void HomeScreenState::dispose() {
     if (m_isWorking && m_services.windowManager)
         windowCall("setPreventClose", [](WindowManager& w) { w.setPreventClose(false); });
     if (m_initialized && m_services.auth) m_services.auth->stopListening();
-    // Nor does the mini window: the next screen needs the normal window.
-    if (m_isPipMode) spawn(exitPipMode(), "HomeScreen._exitPipMode");
 
     // The screen's dialogs go with it.
     const QList<QPointer<OverlayDialog>> dialogs = m_dialogs;
@@ -314,6 +312,8 @@ void HomeScreenState::leaveForLogin() {
     } catch (const std::exception& e) {
         reportAsyncError(errorText(e), "preferenceStore.clear");
     }
+    // The sign-in screen needs the normal window, not the mini window.
+    if (m_isPipMode) spawn(exitPipMode(), "HomeScreen._exitPipMode");
     // The screen is removed (and this state disposed) by the navigator; its deletion waits for the
     // event loop, so the caller's stack stays valid.
     if (Navigator* navigator = navigatorKey()) navigator->replaceAll(new LoginScreen);
