@@ -209,7 +209,8 @@ std::pair<OutgoingReply, Delivery> DevCloud::handle(const IncomingRequest& reque
     }
     if (fault) {
         if (!fault->location.isEmpty()) reply.extraHeaders.append({"Location", fault->location});
-        delivery = Delivery{fault->delayMs, fault->stallAfterStatus, fault->closeWithoutReply};
+        delivery = Delivery{fault->delayMs, fault->stallAfterStatus, fault->closeWithoutReply,
+                            fault->withoutContentHeaders};
     }
     if (m_options.logRequests) {
         QString line =

@@ -95,6 +95,8 @@ public:
         // The connection is dropped. Qt resends an idempotent request once when a reused connection
         // drops, so refusing a GET for good takes times = 2.
         bool closeWithoutReply = false;
+        // No Content-Type and no Content-Length: the body ends when the connection closes.
+        bool withoutContentHeaders = false;
         int times = 1; // -1: every matching request
     };
     void injectFault(const QByteArray& method, const QString& pathPattern, Fault fault);

@@ -214,8 +214,11 @@ void HttpConnection::write(const OutgoingReply& reply, const Delivery& delivery,
     }
     QByteArray head =
         "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
-    if (!reply.contentType.isEmpty()) head += "Content-Type: " + reply.contentType + "\r\n";
-    head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    if (delivery.withoutContentHeaders) keepAlive = false; // the close ends the body
+    if (!reply.contentType.isEmpty() && !delivery.withoutContentHeaders)
+        head += "Content-Type: " + reply.contentType + "\r\n";
+    if (!delivery.withoutContentHeaders)
+        head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     for (const auto& [name, value] : reply.extraHeaders)
         head += name + ": " + value + "\r\n";
     head += keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";

@@ -42,6 +42,8 @@ struct Delivery {
     int delayMs = 0;
     bool stallAfterStatus = false;  // status line and headers, then the body never comes
     bool closeWithoutReply = false; // the connection is dropped instead of answering
+    bool withoutContentHeaders =
+        false; // no Content-Type or Content-Length; the connection closes after the body
 };
 
 // A small HTTP/1.1 server on 127.0.0.1: Content-Length bodies, keep-alive, one request at a time

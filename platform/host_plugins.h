@@ -14,6 +14,7 @@ class IdleClock;
 class WifiInfo;
 class ConnectivityProbe;
 class FilePicker;
+class Clipboard;
 
 // Bumped whenever the layout below changes, so a host and an application library from different
 // builds refuse each other instead of reading the wrong slots.
@@ -42,4 +43,5 @@ struct HostPlugins {
     WifiInfo* wifiInfo = nullptr;
     ConnectivityProbe* connectivityProbe = nullptr;
     FilePicker* filePicker = nullptr; // the desktop's file-open dialog
+    Clipboard* clipboard = nullptr;
 };

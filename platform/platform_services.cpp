@@ -2,6 +2,7 @@
 
 #include "platform/command_wifi_info.h"
 #include "platform/host_lookup_probe.h"
+#include "platform/qt_clipboard.h"
 #include "platform/qt_desktop_screenshot.h"
 #include "platform/qt_file_picker.h"
 #include "platform/qt_screen_geometry.h"
@@ -22,6 +23,7 @@ HostPlugins PlatformServices::plugins() const {
     table.wifiInfo = wifiInfo.get();
     table.connectivityProbe = connectivityProbe.get();
     table.filePicker = filePicker.get();
+    table.clipboard = clipboard.get();
     return table;
 }
 
@@ -44,5 +46,6 @@ PlatformServices createPlatformServices(QWidget* topLevelWindow) {
 #endif
     services.connectivityProbe = std::make_unique<HostLookupProbe>();
     services.filePicker = std::make_unique<QtFilePicker>();
+    services.clipboard = std::make_unique<QtClipboard>();
     return services;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/clipboard.h"
 #include "platform/connectivity_probe.h"
 #include "platform/desktop_screenshot.h"
 #include "platform/file_picker.h"
@@ -27,6 +28,7 @@ struct PLATFORM_EXPORT PlatformServices {
     std::unique_ptr<WifiInfo> wifiInfo;
     std::unique_ptr<ConnectivityProbe> connectivityProbe;
     std::unique_ptr<FilePicker> filePicker;
+    std::unique_ptr<Clipboard> clipboard;
 
     // The plug-in table pointing at these services. The cloud slots (1, 4, 5) are left to the caller.
     HostPlugins plugins() const;

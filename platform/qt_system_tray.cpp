@@ -12,9 +12,19 @@
 QtSystemTray::QtSystemTray(QString assetFolder, QObject* parent)
     : SystemTray(parent)
     , m_assetFolder(assetFolder.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/data")
-                                          : std::move(assetFolder))
-    , m_menu(std::make_unique<QMenu>())
-    , m_icon(std::make_unique<QSystemTrayIcon>()) {
+                                          : std::move(assetFolder)) {}
+
+QtSystemTray::~QtSystemTray() {
+    // The icon refers to the menu: let it go first.
+    m_icon.reset();
+}
+
+void QtSystemTray::ensureCreated() {
+    if (m_icon) return;
+    m_menu = std::make_unique<QMenu>();
+    m_menu->setObjectName(QStringLiteral("trayMenu"));
+    m_icon = std::make_unique<QSystemTrayIcon>();
+    // With a context menu set, Qt opens it by itself on a right click.
     m_icon->setContextMenu(m_menu.get());
     connect(m_icon.get(), &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
@@ -23,11 +33,6 @@ QtSystemTray::QtSystemTray(QString assetFolder, QObject* parent)
                 else if (reason == QSystemTrayIcon::Context)
                     emit rightClicked();
             });
-}
-
-QtSystemTray::~QtSystemTray() {
-    // The icon refers to the menu: let it go first.
-    m_icon.reset();
 }
 
 bool QtSystemTray::isAvailable() const {
@@ -54,6 +59,7 @@ bool QtSystemTray::initialize(const QString& title, const QString& iconPath, con
     const QString resolved = resolveIconPath(iconPath);
     QPixmap pixmap;
     if (resolved.isEmpty() || !pixmap.load(resolved)) return false;
+    ensureCreated();
     m_title = title;
     m_icon->setIcon(QIcon(pixmap));
     m_icon->setToolTip(toolTip);
@@ -62,6 +68,7 @@ bool QtSystemTray::initialize(const QString& title, const QString& iconPath, con
 }
 
 void QtSystemTray::setMenu(const QList<TrayMenuItem>& items) {
+    ensureCreated();
     m_menu->clear();
     for (const TrayMenuItem& item : items) {
         if (item.isSeparator) {
@@ -76,6 +83,6 @@ void QtSystemTray::setMenu(const QList<TrayMenuItem>& items) {
 
 void QtSystemTray::popUpMenu() {
     // On a right click Qt has already opened the menu by itself.
-    if (m_menu->isVisible() || m_menu->isEmpty()) return;
+    if (!m_menu || m_menu->isVisible() || m_menu->isEmpty()) return;
     m_menu->popup(QCursor::pos());
 }

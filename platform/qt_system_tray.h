@@ -8,6 +8,7 @@ class QMenu;
 class QSystemTrayIcon;
 
 // The tray over QSystemTrayIcon (XEmbed or StatusNotifierItem on Linux, Shell_NotifyIcon on Windows).
+// The icon and its menu are made when first needed, so constructing the tray costs nothing at start-up.
 class PLATFORM_EXPORT QtSystemTray final : public SystemTray {
     Q_OBJECT
 public:
@@ -23,9 +24,12 @@ public:
     QString title() const { return m_title; }
     // The file or resource a path resolves to, empty when there is none.
     QString resolveIconPath(const QString& iconPath) const;
-    QMenu* menu() const { return m_menu.get(); }
+    QMenu* menu() const { return m_menu.get(); } // null until the menu or the icon is first set up
+    QSystemTrayIcon* icon() const { return m_icon.get(); }
 
 private:
+    void ensureCreated();
+
     QString m_assetFolder;
     QString m_title;
     std::unique_ptr<QMenu> m_menu;

@@ -22,6 +22,7 @@
 #include "widgets/overlay_dialog.h"
 #include "widgets/shared_preferance.h"
 
+#include <QCoreApplication>
 #include <QCoroTimer>
 #include <QTimer>
 #include <QUrl>
@@ -42,6 +43,8 @@ HomeServices HomeServices::fromApp(MyApp& app) {
     s.desktopScreenshot = p.desktopScreenshot;
     s.idleClock = p.idleClock;
     s.filePicker = p.filePicker;
+    s.clipboard = p.clipboard;
+    s.exitApplication = [](int code) { QCoreApplication::exit(code); };
     return s;
 }
 
@@ -310,6 +313,8 @@ void HomeScreenState::leaveForLogin() {
     } catch (const std::exception& e) {
         reportAsyncError(errorText(e), "preferenceStore.clear");
     }
+    // The sign-in screen needs the normal window, not the mini window.
+    if (m_isPipMode) spawn(exitPipMode(), "HomeScreen._exitPipMode");
     // The screen is removed (and this state disposed) by the navigator; its deletion waits for the
     // event loop, so the caller's stack stays valid.
     if (Navigator* navigator = navigatorKey()) navigator->replaceAll(new LoginScreen);
@@ -399,20 +404,6 @@ void HomeScreenState::startIdleWatcher() {
 
 QCoro::Task<> HomeScreenState::cancelWarning() {
     return m_idleWatcher->cancelWarning();
-}
-
-QCoro::Task<> HomeScreenState::initTray() {
-    co_return;
-}
-
-void HomeScreenState::onWindowMinimize() {}
-
-QCoro::Task<> HomeScreenState::enterPipMode() {
-    co_return;
-}
-
-QCoro::Task<> HomeScreenState::exitPipMode() {
-    co_return;
 }
 
 // ---- Presentation and helpers --------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include <optional>
 
 class AdminProvider;
+class Clipboard;
 class CompanyProvider;
 class ConnectivityProbe;
 class DesktopScreenshot;
@@ -48,6 +49,9 @@ struct HomeServices {
     DesktopScreenshot* desktopScreenshot = nullptr;
     IdleClock* idleClock = nullptr;
     FilePicker* filePicker = nullptr;
+    Clipboard* clipboard = nullptr;
+    // Ends the process's event loop with the given exit code (the tray's "Quit").
+    std::function<void(int)> exitApplication;
 
     // The root's stores and plug-ins; throws CloudInitError while the cloud client is not initialised.
     static HomeServices fromApp(MyApp& app);
@@ -82,6 +86,9 @@ public:
     bool hasInternet() const { return m_hasInternet; }
     int idleCountdown() const;
     bool isPipMode() const { return m_isPipMode; }
+    // Whether the view shows the mini window. It goes up just before the window shrinks (the main
+    // view's layout would hold the window larger) and comes down with isPipMode.
+    bool isMiniViewShown() const { return m_miniViewShown; }
     bool isIdleWarningShown() const;
     QString todayName() const; // the weekday of "now", so a window left open overnight follows the date
     std::chrono::microseconds sessionDuration() const { return m_sessionDuration; }
@@ -112,6 +119,13 @@ public:
     void logOut();                  // the settings menu's "Log out"
     void showReportDialog();        // "Submit Daily Report": today's report, closable
     void showPcPastReportsDialog(); // "My Reports": the past reports viewer
+
+    // The mini window's buttons and drag, and the tray menu's session entries.
+    void pressMiniExpand();
+    void pressMiniStop();
+    void startWindowDrag();
+    QCoro::Task<> trayStartWork();
+    void trayStopWork();
 
     // Session operations shared with the tray, the mini window, the idle watcher and the screenshot tick.
     // Neither start nor stop changes isWorking: every caller sets it in its own order.
@@ -187,6 +201,8 @@ private:
     void showWorkCalendar();
     QCoro::Task<double> dayEarnings(QDate date, QString mobileNumber);
     OverlayDialog* trackDialog(OverlayDialog* dialog); // disposal closes it
+    // Shows or hides the mini view; a failing window step in enterPipMode/exitPipMode ends the switch.
+    void showMiniView(bool shown);
 
     // Presentation.
     void toast(const QString& message, const QString& title, const QColor& accent) const;
@@ -229,6 +245,7 @@ private:
     bool m_isPinned = true;                                   // 10
     bool m_hasInternet = true;                                // 11
     bool m_isPipMode = false;                                 // 13
+    bool m_miniViewShown = false;
     // 16: todayName, read from the clock at each use (todayName()).
     std::chrono::microseconds m_sessionDuration{0};  // 17
     std::chrono::microseconds m_todayTotal{0};       // 18

@@ -52,6 +52,7 @@ public:
 
     DevCloud& cloud() { return *m_cloud; }
     HostWindow& window() { return *m_window; }
+    const PlatformServices& services() const { return m_services; }
 
     // Signs in `number` (on the bypass list) and waits for the main screen with its activities.
     HomeScreen* signIn(const QString& number);

@@ -269,6 +269,7 @@ HostPlugins FakePlatform::plugins() {
     table.wifiInfo = &wifi;
     table.connectivityProbe = &probe;
     table.filePicker = &filePicker;
+    table.clipboard = &clipboard;
     return table;
 }
 

@@ -3,6 +3,7 @@
 // Stand-ins for the platform services: they record what the application asked for and answer what
 // the test sets.
 
+#include "platform/clipboard.h"
 #include "platform/connectivity_probe.h"
 #include "platform/desktop_screenshot.h"
 #include "platform/file_picker.h"
@@ -212,6 +213,17 @@ public:
     int callCount = 0;
 };
 
+class FakeClipboard final : public Clipboard {
+public:
+    void setText(const QString& newText) override {
+        text = newText;
+        ++setCount;
+    }
+
+    QString text;
+    int setCount = 0;
+};
+
 // All fakes together, with the plug-in table pointing at them.
 struct FakePlatform {
     FakeScreenGeometry screens;
@@ -223,6 +235,7 @@ struct FakePlatform {
     FakeWifiInfo wifi;
     FakeConnectivityProbe probe;
     FakeFilePicker filePicker;
+    FakeClipboard clipboard;
 
     HostPlugins plugins();
 };

@@ -27,12 +27,14 @@ TEST(PlatformServices, FactoryFillsThePlatformSlotsAndLeavesTheRestEmpty) {
     EXPECT_EQ(table.wifiInfo, services.wifiInfo.get());
     EXPECT_EQ(table.connectivityProbe, services.connectivityProbe.get());
     EXPECT_EQ(table.filePicker, services.filePicker.get());
+    EXPECT_EQ(table.clipboard, services.clipboard.get());
     for (const void* service :
          {static_cast<const void*>(table.desktopScreenshot), static_cast<const void*>(table.screenGeometry),
           static_cast<const void*>(table.systemTray), static_cast<const void*>(table.urlLauncher),
           static_cast<const void*>(table.windowManager), static_cast<const void*>(table.idleClock),
           static_cast<const void*>(table.wifiInfo), static_cast<const void*>(table.connectivityProbe),
-          static_cast<const void*>(table.filePicker)})
+          static_cast<const void*>(table.filePicker),
+          static_cast<const void*>(table.clipboard)})
         EXPECT_NE(service, nullptr);
 
     // The window manager acts on the given window.

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QImage>
 #include <QMenu>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -42,7 +43,11 @@ TEST(SystemTray, IconPathsResolveBesideTheExecutableOrAsGiven) {
     EXPECT_EQ(tray.resolveIconPath(absoluteIcon), absoluteIcon);
     EXPECT_TRUE(tray.resolveIconPath(QStringLiteral("images/missing.png")).isEmpty());
 
+    EXPECT_FALSE(tray.initialize(QStringLiteral("Pelmora"), QStringLiteral("images/missing.png")));
+    EXPECT_EQ(tray.icon(), nullptr); // an unreadable icon makes nothing
     EXPECT_TRUE(tray.initialize(QStringLiteral("Pelmora"), absoluteIcon));
+    ASSERT_NE(tray.icon(), nullptr);
+    EXPECT_TRUE(tray.icon()->toolTip().isEmpty());
     EXPECT_EQ(tray.title(), QStringLiteral("Pelmora"));
     EXPECT_FALSE(
         tray.initialize(QStringLiteral("Pelmora"), elsewhere.filePath(QStringLiteral("nothing.png"))));
@@ -71,8 +76,12 @@ TEST(SystemTray, MenuItemsReportTheirIdsAndAReplacedMenuForgetsTheOldOnes) {
     EXPECT_EQ(chosen, (QStringList{QStringLiteral("quit"), QStringLiteral("start")}));
 }
 
-TEST(SystemTray, PopUpShowsTheMenuOnce) {
+TEST(SystemTray, NothingIsMadeBeforeItIsNeededAndPopUpShowsTheMenuOnce) {
     QtSystemTray tray;
+    tray.popUpMenu(); // no menu yet: nothing to show
+    EXPECT_EQ(tray.icon(), nullptr);
+    EXPECT_EQ(tray.menu(), nullptr);
+    tray.setMenu({});
     tray.popUpMenu(); // empty menu: nothing to show
     EXPECT_FALSE(tray.menu()->isVisible());
 

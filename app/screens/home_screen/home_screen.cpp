@@ -3,6 +3,7 @@
 #include "constant.h"
 #include "core/async.h"
 #include "core/clock.h"
+#include "dialogs/diagnostics/diagnostic_dialog.h"
 #include "main.h"
 #include "providers/company_provider.h"
 #include "providers/my_auth_provider.h"
@@ -16,9 +17,11 @@
 #include "screens/home_screen/start_stop_bar.h"
 #include "screens/home_screen/status_bar.h"
 #include "screens/home_screen/user_card.h"
+#include "screens/mini_window/mini_window.h"
 #include "session/system_status.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QLinearGradient>
 #include <QLocale>
 #include <QMouseEvent>
@@ -60,6 +63,7 @@ HomeScreen::HomeScreen(HomeServices services, QWidget* parent)
         refreshUserCard();
         refreshSessionCard();
         refreshStatusBar();
+        refreshMiniWindow();
     });
     connect(services.company, &CompanyProvider::changed, this, [this] {
         refreshUserCard();
@@ -129,13 +133,17 @@ void HomeScreen::build() {
 
     m_statusBar = new StatusBar(this);
     column->addWidget(m_statusBar);
+
+    m_mini = new MiniWindow(this);
+    m_mini->hide();
+    column->addWidget(m_mini, 1);
 }
 
 void HomeScreen::connectActions() {
     HomeScreenState* state = m_state;
-    // The header's diagnostics dialog is not part of this build yet.
-    m_header->diagnosticsButton()->setEnabled(false);
     connect(m_header->calendarButton(), &QAbstractButton::clicked, state, &HomeScreenState::showWorkCalendar);
+    connect(m_header->diagnosticsButton(), &QAbstractButton::clicked, this, &HomeScreen::openDiagnostics);
+    connect(m_userCard, &UserCard::diagnosticsRequested, this, &HomeScreen::openDiagnostics);
     connect(m_header->pinButton(), &QAbstractButton::clicked, state, &HomeScreenState::togglePin);
     connect(m_header->minimizeButton(), &QAbstractButton::clicked, state,
             [state] { spawn(state->enterPipMode(), "HomeScreen._enterPipMode"); });
@@ -158,9 +166,22 @@ void HomeScreen::connectActions() {
         action->setEnabled(true);
         connect(action, &QAbstractButton::clicked, state, open);
     }
+    connect(m_mini, &MiniWindow::expandRequested, state, &HomeScreenState::pressMiniExpand);
+    connect(m_mini, &MiniWindow::stopRequested, state, &HomeScreenState::pressMiniStop);
+    connect(m_mini, &MiniWindow::dragStarted, state, &HomeScreenState::startWindowDrag);
+}
+
+void HomeScreen::openDiagnostics() {
+    const HomeServices& s = m_state->services();
+    DiagnosticDialog::open(this, {s.desktopScreenshot, s.clipboard});
 }
 
 void HomeScreen::refreshFromState() {
+    showMode(m_state->isMiniViewShown());
+    if (m_mini->isVisibleTo(this)) {
+        refreshMiniWindow(); // the hidden main view waits for the mode's end
+        return;
+    }
     m_header->setPinned(m_state->isPinned());
     m_segmented->setSelected(m_state->selectedSegment());
     refreshActivities();
@@ -200,6 +221,44 @@ void HomeScreen::refreshStatusBar() {
     m_statusBar->setOnline(m_state->hasInternet());
 }
 
+void HomeScreen::showMode(bool mini) {
+    if (m_mini->isVisibleTo(this) == mini) return;
+    // Hidden widgets leave the layout, so the window's minimum size follows the shown view.
+    for (QWidget* w : {static_cast<QWidget*>(m_header), static_cast<QWidget*>(m_scroll),
+                       static_cast<QWidget*>(m_statusBar)})
+        w->setVisible(!mini);
+    m_mini->setVisible(mini);
+    if (!mini) {
+        // Back from the mini window: bring the main view up to date.
+        m_header->setPinned(m_state->isPinned());
+        m_segmented->setSelected(m_state->selectedSegment());
+        refreshUserCard();
+        refreshActivities();
+        refreshSessionCard();
+        refreshStatusBar();
+        refreshAnnouncement();
+    }
+    // The window's size limits change now, not at the next layout pass: the window is resized next.
+    for (QWidget* w = this; w; w = w->parentWidget()) {
+        if (QLayout* l = w->layout()) l->activate();
+        if (w->isWindow()) break;
+    }
+}
+
+void HomeScreen::refreshMiniWindow() {
+    if (!m_mini->isVisibleTo(this)) return;
+    const bool working = m_state->isWorking();
+    const SystemStatus status = systemStatus(working, m_state->isUploading(),
+                                             m_state->services().auth->lastSyncedAt(), Clock::nowMs());
+    MiniWindowValues v;
+    v.online = m_state->hasInternet();
+    v.status = systemStatusText(status);
+    v.statusColor = miniWindowStatusColor(status);
+    v.today = m_state->todayText();
+    v.session = m_state->sessionText();
+    m_mini->showValues(v);
+}
+
 void HomeScreen::refreshAnnouncement() {
     const auto& company = m_state->services().company->organization();
     m_announcement->setMessage(company ? company->systemMessage : QString());
@@ -218,7 +277,9 @@ bool HomeScreen::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease) {
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && mounted() && (widget == this || isAncestorOf(widget)))
+        // The mini window has no such hook.
+        const bool inMini = widget && (widget == m_mini || m_mini->isAncestorOf(widget));
+        if (widget && mounted() && !inMini && (widget == this || isAncestorOf(widget)))
             spawn(m_state->cancelWarning(), "HomeScreen._cancelWarning");
     }
     return Screen::eventFilter(watched, event);

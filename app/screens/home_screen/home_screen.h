@@ -1,11 +1,12 @@
 #pragma once
 
-#include "session/home_screen_state.h"
 #include "screens/screen.h"
+#include "session/home_screen_state.h"
 
 class ActivityPicker;
 class AnnouncementCard;
 class HeaderBar;
+class MiniWindow;
 class QScrollArea;
 class Segmented;
 class SessionCard;
@@ -32,6 +33,7 @@ public:
     SessionCard* sessionCard() const { return m_sessionCard; }
     AnnouncementCard* announcement() const { return m_announcement; }
     StatusBar* statusBar() const { return m_statusBar; }
+    MiniWindow* miniWindow() const { return m_mini; }
 
 protected:
     void dispose() override;
@@ -47,6 +49,9 @@ private:
     void refreshSessionCard();
     void refreshStatusBar();
     void refreshAnnouncement();
+    void refreshMiniWindow();
+    void showMode(bool mini);
+    void openDiagnostics();
 
     HomeScreenState* m_state;
     HeaderBar* m_header = nullptr;
@@ -57,4 +62,5 @@ private:
     SessionCard* m_sessionCard = nullptr;
     AnnouncementCard* m_announcement = nullptr;
     StatusBar* m_statusBar = nullptr;
+    MiniWindow* m_mini = nullptr;
 };

@@ -76,9 +76,9 @@ UserCard::UserCard(QWidget* parent)
     QAction* account = m_menu->addAction(QStringLiteral("My Account"));
     account->setEnabled(false);
     m_menu->addSeparator();
-    // The diagnostics dialog is not part of this build yet.
     QAction* diagnostics = m_menu->addAction(QStringLiteral("System Diagnostics"));
-    diagnostics->setEnabled(false);
+    diagnostics->setObjectName(QStringLiteral("diagnosticsAction"));
+    connect(diagnostics, &QAction::triggered, this, &UserCard::diagnosticsRequested);
     QAction* logOut = m_menu->addAction(QStringLiteral("Log out"));
     logOut->setObjectName(QStringLiteral("logOutAction"));
     connect(logOut, &QAction::triggered, this, &UserCard::logOutRequested);

@@ -29,6 +29,7 @@ public:
     QMenu* settingsMenu() const { return m_menu; }
 
 Q_SIGNALS:
+    void diagnosticsRequested();
     void logOutRequested();
 
 private:
