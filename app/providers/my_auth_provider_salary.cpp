@@ -52,15 +52,17 @@ QString MyAuthProvider::_getDayName(const QDate& date) {
 QCoro::Task<QList<ScreenshotModel>> MyAuthProvider::screenshotRecords(QString mobileNumber,
                                                                       QList<KitFilter> filters,
                                                                       std::optional<KitOrder> order) {
-    const QList<KitDocument> documents = co_await m_database.query(
-        userCollection(mobileNumber, QStringLiteral("screenshots")), std::move(filters), std::move(order));
+    // Pay needs only the time and the place of each record: a month is thousands of documents.
+    const QStringList select = {timestampField, QStringLiteral("workingFrom")};
+    const QList<KitDocument> documents =
+        co_await m_database.query(userCollection(mobileNumber, QStringLiteral("screenshots")),
+                                  std::move(filters), std::move(order), std::nullopt, select);
     QList<ScreenshotModel> records;
     records.reserve(documents.size());
     for (const KitDocument& d : documents) {
-        QVariantMap fields = d.fields;
-        fields.insert(QStringLiteral("id"), d.id);
         try {
-            ScreenshotModel record = ScreenshotModel::fromJson(fields);
+            ScreenshotModel record = ScreenshotModel::fromJson(d.fields);
+            record.id = d.id; // the stored document has no id field: the document id is the record's
             if (record.timestamp) records.append(std::move(record));
         } catch (const RecordError& e) {
             // One foreign record must not hide a month of work.

@@ -75,15 +75,17 @@ TEST_F(SalaryQueriesTest, MonthFromTheDemoDataInThreeReads) {
     ASSERT_EQ(screenshots.size(), 1); // the range found the month: no whole read
     const QString start = QString::number(QDate(2024, 3, 1).startOfDay().toMSecsSinceEpoch());
     const QString end = QString::number(QDate(2024, 3, 31).endOfDay().toMSecsSinceEpoch());
-    EXPECT_EQ(screenshots.first(),
-              R"({"structuredQuery":{"from":[{"collectionId":"screenshots"}],"where":{"compositeFilter":)"
-              R"({"op":"AND","filters":[{"fieldFilter":{"field":{"fieldPath":"timestamp"},)"
-              R"("op":"GREATER_THAN_OR_EQUAL","value":{"stringValue":")" +
-                  start.toUtf8() +
-                  R"("}}},{"fieldFilter":{"field":{"fieldPath":"timestamp"},"op":"LESS_THAN_OR_EQUAL",)"
-                  R"("value":{"stringValue":")" +
-                  end.toUtf8() +
-                  R"("}}}]}},"orderBy":[{"field":{"fieldPath":"timestamp"},"direction":"ASCENDING"}]}})");
+    EXPECT_EQ(
+        screenshots.first(),
+        R"({"structuredQuery":{"select":{"fields":[{"fieldPath":"timestamp"},{"fieldPath":"workingFrom"}]},)"
+        R"("from":[{"collectionId":"screenshots"}],"where":{"compositeFilter":)"
+        R"({"op":"AND","filters":[{"fieldFilter":{"field":{"fieldPath":"timestamp"},)"
+        R"("op":"GREATER_THAN_OR_EQUAL","value":{"stringValue":")" +
+            start.toUtf8() +
+            R"("}}},{"fieldFilter":{"field":{"fieldPath":"timestamp"},"op":"LESS_THAN_OR_EQUAL",)"
+            R"("value":{"stringValue":")" +
+            end.toUtf8() +
+            R"("}}}]}},"orderBy":[{"field":{"fieldPath":"timestamp"},"direction":"ASCENDING"}]}})");
     const QList<QByteArray> reports = userQueries(QStringLiteral("reports"));
     ASSERT_EQ(reports.size(), 1);
     EXPECT_TRUE(reports.first().contains(R"("value":{"integerValue":")" + start.toUtf8() + "\""));
