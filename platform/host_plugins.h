@@ -13,10 +13,11 @@ class WindowManager;
 class IdleClock;
 class WifiInfo;
 class ConnectivityProbe;
+class SavePicker;
 
 // Bumped whenever the layout below changes, so a host and an application library from different
 // builds refuse each other instead of reading the wrong slots.
-inline constexpr quint32 kHostPluginsApiVersion = 1;
+inline constexpr quint32 kHostPluginsApiVersion = 2;
 
 // What the host hands to the application at start. The host owns every object behind these pointers
 // for the life of the process.
@@ -40,4 +41,5 @@ struct HostPlugins {
     IdleClock* idleClock = nullptr;
     WifiInfo* wifiInfo = nullptr;
     ConnectivityProbe* connectivityProbe = nullptr;
+    SavePicker* savePicker = nullptr;
 };

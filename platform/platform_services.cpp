@@ -3,6 +3,7 @@
 #include "platform/command_wifi_info.h"
 #include "platform/host_lookup_probe.h"
 #include "platform/qt_desktop_screenshot.h"
+#include "platform/qt_save_picker.h"
 #include "platform/qt_screen_geometry.h"
 #include "platform/qt_system_tray.h"
 #include "platform/qt_url_launcher.h"
@@ -20,6 +21,7 @@ HostPlugins PlatformServices::plugins() const {
     table.idleClock = idleClock.get();
     table.wifiInfo = wifiInfo.get();
     table.connectivityProbe = connectivityProbe.get();
+    table.savePicker = savePicker.get();
     return table;
 }
 
@@ -41,5 +43,6 @@ PlatformServices createPlatformServices(QWidget* topLevelWindow) {
     services.wifiInfo = std::make_unique<CommandWifiInfo>(nmcliWifiCommand());
 #endif
     services.connectivityProbe = std::make_unique<HostLookupProbe>();
+    services.savePicker = std::make_unique<QtSavePicker>();
     return services;
 }

@@ -4,6 +4,7 @@
 #include "platform/desktop_screenshot.h"
 #include "platform/host_plugins.h"
 #include "platform/idle_clock.h"
+#include "platform/save_picker.h"
 #include "platform/screen_geometry.h"
 #include "platform/system_tray.h"
 #include "platform/url_launcher.h"
@@ -25,6 +26,7 @@ struct PLATFORM_EXPORT PlatformServices {
     std::unique_ptr<IdleClock> idleClock;
     std::unique_ptr<WifiInfo> wifiInfo;
     std::unique_ptr<ConnectivityProbe> connectivityProbe;
+    std::unique_ptr<SavePicker> savePicker;
 
     // The plug-in table pointing at these services. The cloud slots (1, 4, 5) are left to the caller.
     HostPlugins plugins() const;

@@ -29,6 +29,8 @@ struct Timings {
     ms sessionClock{1000};         // one step of the session clock
     ms homeListenerDelay{500};     // after the first frame, before the user listener and version check
 
+    ms salaryLogoFetch{3000}; // the company logo for the salary report, the whole exchange
+
     static Timings& current();
     static void reset();
 };

@@ -41,6 +41,7 @@ HomeServices HomeServices::fromApp(MyApp& app) {
     s.systemTray = p.systemTray;
     s.desktopScreenshot = p.desktopScreenshot;
     s.idleClock = p.idleClock;
+    s.savePicker = p.savePicker;
     return s;
 }
 

@@ -25,6 +25,7 @@ class MyApp;
 class MyAuthProvider;
 class OverlayDialog;
 class QTimer;
+class SavePicker;
 class SystemTray;
 class UrlLauncher;
 class WifiInfo;
@@ -43,6 +44,7 @@ struct HomeServices {
     SystemTray* systemTray = nullptr;
     DesktopScreenshot* desktopScreenshot = nullptr;
     IdleClock* idleClock = nullptr;
+    SavePicker* savePicker = nullptr;
 
     // The root's stores and plug-ins; throws CloudInitError while the cloud client is not initialised.
     static HomeServices fromApp(MyApp& app);
@@ -163,6 +165,9 @@ private:
     void onWindowMinimize();                   // hook: the mini window
     QCoro::Task<> enterPipMode();              // hook: the mini window
     QCoro::Task<> exitPipMode();               // hook: the mini window
+
+    // The quick action "Salary": the salary and attendance report over the window of `context`.
+    void _showPcSalaryReportDialog(QWidget* context);
 
     // Presentation.
     void toast(const QString& message, const QString& title, const QColor& accent) const;

@@ -22,6 +22,7 @@ OverlayDialog::OverlayDialog(QWidget* window, const Options& options)
     : QWidget(window)
     , m_maxWidth(options.maxWidth)
     , m_maxHeightFactor(options.maxHeightFactor)
+    , m_fillHeight(options.fillHeight)
     , m_dismissible(options.barrierDismissible) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(options.objectName.isEmpty() ? QStringLiteral("overlayDialog") : options.objectName);
@@ -172,7 +173,13 @@ void OverlayDialog::paintEvent(QPaintEvent*) {
 
 void OverlayDialog::applySizeRule() {
     m_card->setFixedWidth(qMax(200, qMin(m_maxWidth, width() - 32)));
-    if (m_maxHeightFactor > 0) m_card->setMaximumHeight(qMax(120, int(height() * m_maxHeightFactor)));
+    if (m_maxHeightFactor > 0) {
+        const int limit = qMax(120, int(height() * m_maxHeightFactor));
+        if (m_fillHeight)
+            m_card->setFixedHeight(limit);
+        else
+            m_card->setMaximumHeight(limit);
+    }
 }
 
 void OverlayDialog::resizeEvent(QResizeEvent* event) {

@@ -268,5 +268,13 @@ HostPlugins FakePlatform::plugins() {
     table.idleClock = &idleClock;
     table.wifiInfo = &wifi;
     table.connectivityProbe = &probe;
+    table.savePicker = &savePicker;
     return table;
+}
+
+QCoro::Task<std::optional<QString>> FakeSavePicker::pickSavePath(SaveRequest request, QWidget*) {
+    requests.append(request);
+    if (fails) throw SavePickerError("no file chooser on this desktop");
+    std::optional<QString> chosen = answer; // co_return moves from what it is given: keep the member
+    co_return chosen;
 }

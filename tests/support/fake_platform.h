@@ -7,6 +7,7 @@
 #include "platform/desktop_screenshot.h"
 #include "platform/host_plugins.h"
 #include "platform/idle_clock.h"
+#include "platform/save_picker.h"
 #include "platform/screen_geometry.h"
 #include "platform/system_tray.h"
 #include "platform/url_launcher.h"
@@ -199,6 +200,16 @@ public:
     QList<std::chrono::milliseconds> deadlines;
 };
 
+// Answers the save dialog with `answer` (nullopt: the user cancels) or throws when `fails` is set.
+class FakeSavePicker final : public SavePicker {
+public:
+    QCoro::Task<std::optional<QString>> pickSavePath(SaveRequest request, QWidget* parent) override;
+
+    std::optional<QString> answer;
+    bool fails = false;
+    QList<SaveRequest> requests; // every dialog asked for
+};
+
 // All fakes together, with the plug-in table pointing at them.
 struct FakePlatform {
     FakeScreenGeometry screens;
@@ -209,6 +220,7 @@ struct FakePlatform {
     FakeIdleClock idleClock;
     FakeWifiInfo wifi;
     FakeConnectivityProbe probe;
+    FakeSavePicker savePicker;
 
     HostPlugins plugins();
 };

@@ -10,12 +10,13 @@
 #include "screens/home_screen/announcement_card.h"
 #include "screens/home_screen/glassy_widgets.h"
 #include "screens/home_screen/header_bar.h"
+#include "screens/home_screen/quick_action_button.h"
 #include "screens/home_screen/segmented.h"
 #include "screens/home_screen/session_card.h"
 #include "screens/home_screen/start_stop_bar.h"
 #include "screens/home_screen/status_bar.h"
-#include "session/system_status.h"
 #include "screens/home_screen/user_card.h"
+#include "session/system_status.h"
 
 #include <QApplication>
 #include <QLinearGradient>
@@ -142,6 +143,12 @@ void HomeScreen::connectActions() {
     connect(m_picker, &ActivityPicker::activityChosen, state, &HomeScreenState::setSelectedActivity);
     connect(m_sessionCard->startStopBar(), &QAbstractButton::clicked, state,
             &HomeScreenState::pressStartStop);
+    for (QuickActionButton* action : m_sessionCard->quickActions()) {
+        if (action->objectName() != QLatin1String("salaryAction")) continue;
+        action->setEnabled(true);
+        connect(action, &QAbstractButton::clicked, state,
+                [this, state] { state->_showPcSalaryReportDialog(this); });
+    }
 }
 
 void HomeScreen::refreshFromState() {
