@@ -19,6 +19,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -66,16 +67,24 @@ QPushButton* actionButton(const QString& text, SalaryIcon icon, const QColor& ba
     return b;
 }
 
+// The style's own box (it draws the arrow), with a ring in the accent colour while it has keyboard focus.
+class FocusRingComboBox : public QComboBox {
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QComboBox::paintEvent(event);
+        if (!hasFocus()) return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(primaryColor, 2));
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+    }
+};
+
 QComboBox* choice(const QString& name, const QString& objectName) {
-    auto* c = new QComboBox;
+    auto* c = new FocusRingComboBox;
     c->setObjectName(objectName);
     c->setAccessibleName(name);
     c->setMinimumHeight(34);
-    c->setStyleSheet(
-        QStringLiteral("QComboBox { border: 1px solid #BDBDBD; border-radius: 8px; padding: 4px 10px;"
-                       " background: white; color: #212121; }"
-                       "QComboBox:focus { border: 2px solid %1; }")
-            .arg(primaryColor.name()));
     return c;
 }
 
@@ -206,7 +215,16 @@ void PcSalaryReportDialogWidget::build() {
     m_rowsScroll->setFrameShape(QFrame::NoFrame);
     m_rowsScroll->setWidgetResizable(true);
     m_rowsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_rowsScroll->setStyleSheet(QStringLiteral(
+        "QScrollArea { background: transparent; }"
+        "QScrollBar:vertical { background: transparent; width: 6px; margin: 2px 0; }"
+        "QScrollBar::handle:vertical { background: rgba(0,0,0,45); border-radius: 3px; min-height: 30px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
+    m_rowsScroll->viewport()->setAutoFillBackground(false);
     m_rowsHolder = new QWidget;
+    m_rowsHolder->setObjectName(QStringLiteral("salaryRows"));
+    m_rowsHolder->setAutoFillBackground(false);
     m_rowsColumn = new QVBoxLayout(m_rowsHolder);
     m_rowsColumn->setContentsMargins(0, 0, 4, 0);
     m_rowsColumn->setSpacing(8);

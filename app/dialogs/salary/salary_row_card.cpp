@@ -1,6 +1,7 @@
 #include "dialogs/salary/salary_row_card.h"
 
 #include "dialogs/salary/salary_icons.h"
+#include "widgets/flow_layout.h"
 
 #include <QHBoxLayout>
 #include <QResizeEvent>
@@ -93,11 +94,15 @@ void ElidedLabel::setFullText(const QString& text) {
 }
 
 QSize ElidedLabel::minimumSizeHint() const {
-    return {fontMetrics().horizontalAdvance(QStringLiteral("…")) + 4, QLabel::minimumSizeHint().height()};
+    // The label's own frame and padding around an ellipsis.
+    const int frame = QLabel::sizeHint().width() - fontMetrics().horizontalAdvance(text());
+    return {frame + fontMetrics().horizontalAdvance(QStringLiteral("…")) + 2,
+            QLabel::minimumSizeHint().height()};
 }
 
 QSize ElidedLabel::sizeHint() const {
-    return {fontMetrics().horizontalAdvance(m_text) + 4, QLabel::sizeHint().height()};
+    const int frame = QLabel::sizeHint().width() - fontMetrics().horizontalAdvance(text());
+    return {frame + fontMetrics().horizontalAdvance(m_text) + 2, QLabel::sizeHint().height()};
 }
 
 void ElidedLabel::resizeEvent(QResizeEvent* event) {
@@ -176,15 +181,16 @@ void SalaryRowCard::buildDay() {
         badge->setStyleSheet(
             QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 1px 4px;")
                 .arg(look.badgeColor.name(), look.badgeBackground.name()));
-        dayLine->addWidget(badge, 1);
-    } else {
-        dayLine->addStretch(1);
+        dayLine->addWidget(badge);
     }
+    dayLine->addStretch(1);
     leftColumn->addLayout(dayLine);
     line->addWidget(left);
 
-    auto* middle = new QHBoxLayout;
-    middle->setSpacing(6);
+    // The chips wrap under each other when the line is narrow.
+    auto* chips = new QWidget;
+    chips->setObjectName(QStringLiteral("rowChips"));
+    auto* middle = new FlowLayout(chips, 6, 4);
     if (look.wfhChip) {
         QLabel* c =
             chip(QStringLiteral("WFH: ") + m_row.wfh, QColor(0x15, 0x65, 0xC0), QColor(0xE3, 0xF2, 0xFD));
@@ -202,8 +208,7 @@ void SalaryRowCard::buildDay() {
         none->setObjectName(QStringLiteral("noChip"));
         middle->addWidget(none);
     }
-    middle->addStretch(1);
-    line->addLayout(middle, 1);
+    line->addWidget(chips, 1, Qt::AlignVCenter);
 
     auto* right = new QVBoxLayout;
     right->setSpacing(2);
