@@ -30,11 +30,7 @@ QCoro::Task<std::optional<QString>> QtSavePicker::pickSavePath(SaveRequest reque
     QObject::connect(dialog.data(), &QFileDialog::finished, &relay,
                      [&relay](int result) { Q_EMIT relay.done(result == QDialog::Accepted); });
     QObject::connect(dialog.data(), &QObject::destroyed, &relay, [&relay] { Q_EMIT relay.done(false); });
-    dialog->open();
-    if (!dialog->isVisible()) {
-        delete dialog.data();
-        throw SavePickerError("the save dialog could not be shown");
-    }
+    dialog->open(); // returns at once; a native dialog may stand in for the widget
     const bool accepted = co_await qCoro(&relay, &PickRelay::done);
     std::optional<QString> path;
     if (dialog) {

@@ -28,6 +28,6 @@ public:
     virtual ~SavePicker();
 
     // The chosen path, or nullopt when the user cancels. Nothing waits in a nested event loop.
-    // Throws SavePickerError when the dialog cannot be shown.
+    // Throws SavePickerError when the dialog cannot be shown (the Qt dialog always can).
     virtual QCoro::Task<std::optional<QString>> pickSavePath(SaveRequest request, QWidget* parent) = 0;
 };
