@@ -79,7 +79,6 @@ QString sessionText(qint64 seconds) {
 
 void generateScreenshots(const QJsonObject& entry, const SeedContext& context, SeedDocuments& out) {
     const QString user = requiredText(entry, "user");
-    const QTime start = timeOf(entry, "start");
     const int count = entry.value(QLatin1String("count")).toInt(1);
     const int interval = entry.value(QLatin1String("intervalSeconds")).toInt(120);
     const int shortGapEvery = entry.value(QLatin1String("shortGapEvery")).toInt(0);
@@ -88,15 +87,28 @@ void generateScreenshots(const QJsonObject& entry, const SeedContext& context, S
     for (const QJsonValue& t : entry.value(QLatin1String("tasks")).toArray())
         tasks.append(t.toString());
     if (tasks.isEmpty()) tasks.append(QStringLiteral("Unknown"));
-    const QString workingFrom = entry.value(QLatin1String("workingFrom")).toString(QStringLiteral("home"));
+    // An explicit null leaves the field out (records from before the field existed).
+    const QJsonValue workingFromValue = entry.value(QLatin1String("workingFrom"));
+    const bool withWorkingFrom = !workingFromValue.isNull();
+    const QString workingFrom = workingFromValue.toString(QStringLiteral("home"));
     const QString device = entry.value(QLatin1String("device")).toString(QStringLiteral("Linux"));
     QString url = entry.value(QLatin1String("url")).toString();
     url.replace(QLatin1String("{baseUrl}"), context.baseUrl);
     const bool integerTimestamp =
         entry.value(QLatin1String("timestampAs")).toString() == QLatin1String("integerValue");
 
-    for (const QDate& day : daysOf(entry, context.today)) {
-        const qint64 first = QDateTime(day, start).toMSecsSinceEpoch();
+    // Either one run from a fixed instant ("at", milliseconds), or one run per listed day.
+    QList<qint64> firsts;
+    if (entry.contains(QLatin1String("at"))) {
+        const QJsonValue at = entry.value(QLatin1String("at"));
+        if (!at.isDouble()) fail(QStringLiteral("\"at\" must be milliseconds since the epoch"));
+        firsts.append(at.toInteger());
+    } else {
+        const QTime start = timeOf(entry, "start");
+        for (const QDate& day : daysOf(entry, context.today))
+            firsts.append(QDateTime(day, start).toMSecsSinceEpoch());
+    }
+    for (const qint64 first : firsts) {
         qint64 offsetSeconds = 0;
         for (int i = 0; i < count; ++i) {
             if (i > 0) offsetSeconds += (shortGapEvery > 0 && i % shortGapEvery == 0) ? shortGap : interval;
@@ -108,10 +120,10 @@ void generateScreenshots(const QJsonObject& entry, const SeedContext& context, S
                 {QStringLiteral("sessionTime"), text(sessionText(offsetSeconds))},
                 {QStringLiteral("device"), text(device)},
                 {QStringLiteral("mobileNumber"), text(user)},
-                {QStringLiteral("workingFrom"), text(workingFrom)},
                 {QStringLiteral("localPath"), text(QStringLiteral("/home/demo/Documents/ss_%1.jpg").arg(id))},
                 {QStringLiteral("timestamp"), integerTimestamp ? integer(ms) : text(id)},
             };
+            if (withWorkingFrom) fields.insert(QStringLiteral("workingFrom"), text(workingFrom));
             out.append({QStringLiteral("users/%1/screenshots/%2").arg(user, id), fields});
         }
     }

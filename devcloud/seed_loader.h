@@ -21,7 +21,9 @@ using SeedDocuments = QList<std::pair<QString, QJsonObject>>; // path and typed 
 //   {"documents": {"<path>": {<typed fields>}, …},
 //    "relative": [<entries that generate documents for days relative to today>]}
 // Relative entries: {"kind": "screenshots", "user", "days", "start", "count", "intervalSeconds",
-// "shortGapEvery", "shortGapSeconds", "tasks", "workingFrom", "device", "url", "timestampAs"} and
+// "shortGapEvery", "shortGapSeconds", "tasks", "workingFrom", "device", "url", "timestampAs"} (with
+// "at", milliseconds, instead of "days" and "start": one run from that instant; "workingFrom": null
+// leaves the field out) and
 // {"kind": "reports", "user", "days", "time", "description"}; "days" is a list of day offsets
 // (0 = today) or {"from": a, "to": b}; "skipWeekdays" leaves out days by English name.
 std::optional<SeedDocuments> readSeedFile(const QString& filePath, const SeedContext& context,

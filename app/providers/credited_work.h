@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 
 #include <chrono>
 #include <optional>
@@ -15,5 +16,16 @@ struct CreditedWork {
 };
 
 inline constexpr qint64 minimumScreenshotGapMs = 105000;
+// A passed-over screenshot closer than this to the last counted one is a duplicate, otherwise an error.
+inline constexpr qint64 duplicateScreenshotGapMs = 30000;
 
 CreditedWork countCreditedWork(QList<qint64> timestampsMs); // any order
+
+// What the rule made of each screenshot.
+enum class CreditStatus { Counted, Duplicate, TooSoon };
+
+// One status per timestamp, for timestamps already in ascending order.
+QList<CreditStatus> creditStatuses(const QList<qint64>& ascendingMs);
+
+// The internal label of a passed-over screenshot: "DUPLICATE", "ERROR", or empty for a counted one.
+QString creditLabel(CreditStatus status);

@@ -22,9 +22,8 @@ QCoro::Task<double> noEarnings() {
 
 // The day's earnings shown in the gallery's banner.
 QCoro::Task<double> HomeScreenState::dayEarnings(QDate date, QString mobileNumber) {
-    Q_UNUSED(date)
-    Q_UNUSED(mobileNumber)
-    co_return 0.0; // until the salary computation lands
+    // Only the stores are used, and they outlive the screen.
+    return m_services.auth->calculateTodaySalary(*m_services.company, date, std::move(mobileNumber));
 }
 
 void HomeScreenState::showPcScreenshotsDialog() {

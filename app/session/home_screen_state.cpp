@@ -45,6 +45,7 @@ HomeServices HomeServices::fromApp(MyApp& app) {
     s.filePicker = p.filePicker;
     s.clipboard = p.clipboard;
     s.exitApplication = [](int code) { QCoreApplication::exit(code); };
+    s.savePicker = p.savePicker;
     return s;
 }
 

@@ -29,6 +29,7 @@ class MyAuthProvider;
 class OverlayDialog;
 class QTimer;
 class ReportDialog;
+class SavePicker;
 class SystemTray;
 class UrlLauncher;
 class WifiInfo;
@@ -52,6 +53,7 @@ struct HomeServices {
     Clipboard* clipboard = nullptr;
     // Ends the process's event loop with the given exit code (the tray's "Quit").
     std::function<void(int)> exitApplication;
+    SavePicker* savePicker = nullptr;
 
     // The root's stores and plug-ins; throws CloudInitError while the cloud client is not initialised.
     static HomeServices fromApp(MyApp& app);
@@ -203,6 +205,8 @@ private:
     OverlayDialog* trackDialog(OverlayDialog* dialog); // disposal closes it
     // Shows or hides the mini view; a failing window step in enterPipMode/exitPipMode ends the switch.
     void showMiniView(bool shown);
+    // The quick action "Salary": the salary and attendance report over the window of `context`.
+    void _showPcSalaryReportDialog(QWidget* context);
 
     // Presentation.
     void toast(const QString& message, const QString& title, const QColor& accent) const;

@@ -24,6 +24,7 @@ OverlayDialog::OverlayDialog(QWidget* window, const Options& options)
     , m_maxHeightFactor(options.maxHeightFactor)
     , m_windowMargin(qMax(0, options.windowMargin))
     , m_fillWindow(options.fillWindow)
+    , m_fillHeight(options.fillHeight)
     , m_dismissible(options.barrierDismissible) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(options.objectName.isEmpty() ? QStringLiteral("overlayDialog") : options.objectName);
@@ -182,7 +183,13 @@ void OverlayDialog::applySizeRule() {
         return;
     }
     m_card->setFixedWidth(qMax(200, qMin(m_maxWidth, width() - 2 * m_windowMargin)));
-    if (m_maxHeightFactor > 0) m_card->setMaximumHeight(qMax(120, int(height() * m_maxHeightFactor)));
+    if (m_maxHeightFactor > 0) {
+        const int limit = qMax(120, int(height() * m_maxHeightFactor));
+        if (m_fillHeight)
+            m_card->setFixedHeight(limit);
+        else
+            m_card->setMaximumHeight(limit);
+    }
 }
 
 void OverlayDialog::resizeEvent(QResizeEvent* event) {

@@ -71,7 +71,7 @@ KitFields inNameOrder(const QVariantMap& fields) {
 }
 
 QString lastSegment(const QString& name) {
-    return name.section(QLatin1Char('/'), -1);
+    return name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 } // namespace
@@ -102,15 +102,23 @@ QCoro::Task<std::optional<QVariantMap>> FirestoreKit::get(QStringList documentPa
 }
 
 QCoro::Task<QList<KitDocument>> FirestoreKit::query(QStringList collectionPath, QList<KitFilter> filters,
-                                                    std::optional<KitOrder> order, std::optional<int> limit) {
+                                                    std::optional<KitOrder> order, std::optional<int> limit,
+                                                    QStringList select) {
     if (collectionPath.isEmpty() || collectionPath.size() % 2 == 0) throw KitError("not a collection path");
     const QString collectionId = collectionPath.takeLast();
     if (!isSafePathSegment(collectionId)) throw KitError("refused collection id");
     const QString parent = collectionPath.isEmpty() ? QString() : encodeDocumentPath(collectionPath);
 
-    OrderedJson query = OrderedJson::object(
-        {{QStringLiteral("from"),
-          OrderedJson::array({OrderedJson::object({{QStringLiteral("collectionId"), collectionId}})})}});
+    OrderedJson query = OrderedJson::object({});
+    if (!select.isEmpty()) {
+        std::vector<OrderedJson> fields;
+        for (const QString& field : select)
+            fields.push_back(OrderedJson::object({{QStringLiteral("fieldPath"), field}}));
+        query.insert(QStringLiteral("select"),
+                     OrderedJson::object({{QStringLiteral("fields"), OrderedJson::array(fields)}}));
+    }
+    query.insert(QStringLiteral("from"),
+                 OrderedJson::array({OrderedJson::object({{QStringLiteral("collectionId"), collectionId}})}));
     std::vector<OrderedJson> fieldFilters;
     for (const KitFilter& f : filters)
         fieldFilters.push_back(OrderedJson::object(

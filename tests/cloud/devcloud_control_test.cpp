@@ -189,7 +189,8 @@ TEST(DevCloudSeed, DemoSeedHasEveryKindAndTodayWhateverTheDate) {
             if (ts.contains(QLatin1String("stringValue"))) {
                 EXPECT_EQ(ts.value(QLatin1String("stringValue")).toString(), id);
             }
-        } else if (ms < midnight && QDateTime::fromMSecsSinceEpoch(ms).date().month() == today.month()) {
+        } else if (const QDate day = QDateTime::fromMSecsSinceEpoch(ms).date();
+                   ms < midnight && day.year() == today.year() && day.month() == today.month()) {
             ++earlierThisMonth;
         }
     }

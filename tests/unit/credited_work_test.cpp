@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 struct Case {
@@ -37,4 +39,22 @@ TEST(CreditedWork, CountsAgainstTheLastCountedScreenshot) {
         else
             EXPECT_FALSE(work.lastCountedMs) << c.name;
     }
+}
+
+TEST(CreditedWork, StatusesAndLabelsOfPassedOverScreenshots) {
+    const qint64 t0 = 1764014400000;
+    // 29.999 s after the last counted: a duplicate; 30 s to 104.999 s: an error; the reference stays.
+    const QList<qint64> times = {t0, t0 + 29999, t0 + 30000, t0 + 104999, t0 + 105000, t0 + 105000};
+    const QList<CreditStatus> expected = {CreditStatus::Counted, CreditStatus::Duplicate,
+                                          CreditStatus::TooSoon, CreditStatus::TooSoon,
+                                          CreditStatus::Counted, CreditStatus::Duplicate};
+    EXPECT_EQ(creditStatuses(times), expected);
+    EXPECT_EQ(creditLabel(CreditStatus::Duplicate), QStringLiteral("DUPLICATE"));
+    EXPECT_EQ(creditLabel(CreditStatus::TooSoon), QStringLiteral("ERROR"));
+    EXPECT_TRUE(creditLabel(CreditStatus::Counted).isEmpty());
+
+    // Timestamps far apart (stored data is unchecked) still count: no overflow in the gap.
+    const qint64 lowest = std::numeric_limits<qint64>::min();
+    const qint64 highest = std::numeric_limits<qint64>::max();
+    EXPECT_EQ(countCreditedWork({highest, lowest}).counted, 2);
 }

@@ -162,6 +162,11 @@ void HomeScreen::connectActions() {
             open = &HomeScreenState::showPcPastReportsDialog;
         else if (action->objectName() == QLatin1String("profileAction"))
             open = &HomeScreenState::showPcCompanyAndIdCardDialog;
+        if (action->objectName() == QLatin1String("salaryAction")) {
+            action->setEnabled(true);
+            connect(action, &QAbstractButton::clicked, state, [this, state] { state->_showPcSalaryReportDialog(this); });
+            continue;
+        }
         if (!open) continue;
         action->setEnabled(true);
         connect(action, &QAbstractButton::clicked, state, open);
