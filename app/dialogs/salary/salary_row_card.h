@@ -28,7 +28,6 @@ struct SalaryRowLook {
 
 SalaryRowLook salaryRowLook(const SalaryDayRow& row);
 
-
 // One line of the salary list: a day, or the paid-holiday bonus.
 class SalaryRowCard : public QFrame {
     Q_OBJECT

@@ -164,7 +164,8 @@ void HomeScreen::connectActions() {
             open = &HomeScreenState::showPcCompanyAndIdCardDialog;
         if (action->objectName() == QLatin1String("salaryAction")) {
             action->setEnabled(true);
-            connect(action, &QAbstractButton::clicked, state, [this, state] { state->_showPcSalaryReportDialog(this); });
+            connect(action, &QAbstractButton::clicked, state,
+                    [this, state] { state->_showPcSalaryReportDialog(this); });
             continue;
         }
         if (!open) continue;
