@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QCoroTimer>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPushButton>
 
 #include <cmath>
@@ -34,6 +36,8 @@ IdleWatcher::IdleWatcher(IdleHost& host, IdleClock* idleClock, WindowManager* wi
 }
 
 IdleWatcher::~IdleWatcher() {
+    m_swallowButtons = Qt::NoButton;
+    m_swallowKey = 0;
     removeHooks();
     m_countdownTimer.stop();
     m_watchTimer.stop();
@@ -222,23 +226,107 @@ void IdleWatcher::onIdleDialogFinished(const std::optional<QString>& choice) {
 }
 
 void IdleWatcher::addHooks() {
-    if (m_hooked || !QCoreApplication::instance()) return;
-    QCoreApplication::instance()->installEventFilter(this);
     m_hooked = true;
+    m_swallowButtons = Qt::NoButton; // a press left over from an earlier warning is forgotten
+    m_swallowKey = 0;
+    updateFilter();
 }
 
 void IdleWatcher::removeHooks() {
-    if (!m_hooked) return;
-    if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
     m_hooked = false;
+    updateFilter();
+}
+
+void IdleWatcher::updateFilter() {
+    // The filter outlives the hooks until the release of the press that closed the warning arrives.
+    const bool wanted = m_hooked || m_swallowButtons != Qt::NoButton || m_swallowKey != 0;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || wanted == m_filtering) return;
+    if (wanted)
+        app->installEventFilter(this);
+    else
+        app->removeEventFilter(this);
+    m_filtering = wanted;
+}
+
+bool IdleWatcher::isAboveWarning(const QWidget* target) const {
+    const OverlayDialog* warning = m_warning.dialog();
+    if (!warning || !target) return false;
+    const QWidget* window = warning->parentWidget();
+    if (target->window() != warning->window()) return true; // a pop-up window of its own
+    const QWidget* w = target;
+    while (w && w->parentWidget() != window)
+        w = w->parentWidget();
+    if (!w || w == warning) return false;            // the window itself, or the warning
+    const QObjectList& stacked = window->children(); // bottom to top
+    return stacked.indexOf(w) > stacked.indexOf(warning);
 }
 
 bool IdleWatcher::eventFilter(QObject* watched, QEvent* event) {
     // Only input delivered to this application; activity elsewhere never closes an open warning.
-    switch (event->type()) {
-    case QEvent::KeyPress:
+    // The press that closes it, and its release, are the warning's: nothing under it reacts to them.
+    // Decided where the press reaches a widget, so the warning is still there to be hit.
+    const QEvent::Type type = event->type();
+    const bool onWidget = watched->isWidgetType();
+    switch (type) {
+    case QEvent::ShortcutOverride:
+        // No shortcut of the window under the warning may take the key.
+        if (m_isIdleWarningShown && onWidget && !isAboveWarning(static_cast<QWidget*>(watched))) {
+            event->accept();
+            return true;
+        }
+        break;
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (m_swallowKey != 0 && key->key() == m_swallowKey && key->isAutoRepeat()) return true;
+        if (!m_isIdleWarningShown || !onWidget) {
+            if (onWidget && m_swallowKey != 0) {
+                m_swallowKey = 0; // another key: the held one was let go elsewhere
+                updateFilter();
+            }
+            break;
+        }
+        const bool above = isAboveWarning(static_cast<QWidget*>(watched));
+        spawn(cancelWarning(), "cancelWarning");
+        if (above) break;
+        m_swallowKey = key->key();
+        updateFilter();
+        return true;
+    }
+    case QEvent::KeyRelease: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (m_swallowKey == 0 || key->key() != m_swallowKey) break;
+        if (!key->isAutoRepeat()) {
+            m_swallowKey = 0;
+            updateFilter();
+        }
+        return true;
+    }
     case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        if (!onWidget) break;
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!m_isIdleWarningShown) {
+            m_swallowButtons &= ~mouse->button(); // a new press: the old release was lost
+            updateFilter();
+            break;
+        }
+        const bool above = isAboveWarning(static_cast<QWidget*>(watched));
+        spawn(cancelWarning(), "cancelWarning");
+        if (above) break;
+        m_swallowButtons |= mouse->button();
+        updateFilter();
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!(m_swallowButtons & mouse->button())) break;
+        m_swallowButtons &= ~mouse->button();
+        updateFilter();
+        return true;
+    }
     case QEvent::TouchBegin:
+        // Touch that nobody takes comes back as a mouse press, which is consumed above.
         if (m_isIdleWarningShown) spawn(cancelWarning(), "cancelWarning");
         break;
     default:

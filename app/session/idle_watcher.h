@@ -86,6 +86,9 @@ protected:
 private:
     void addHooks();
     void removeHooks();
+    void updateFilter();
+    // Whether `target` lies over the open warning (a dialog opened after it, a pop-up window).
+    bool isAboveWarning(const QWidget* target) const;
     void showIdleDialog();
     void onIdleDialogFinished(const std::optional<QString>& choice);
 
@@ -98,7 +101,11 @@ private:
     int m_idleCountdown = warningSeconds;
     bool m_isIdleWarningShown = false;
     bool m_isCancellingWarning = false;
-    bool m_hooked = false;
+    bool m_hooked = false;    // the warning's key and pointer hooks are active
+    bool m_filtering = false; // the application event filter is installed
+    // What is left of the press that closed the warning: its release is consumed too.
+    Qt::MouseButtons m_swallowButtons = Qt::NoButton;
+    int m_swallowKey = 0;
     IdleWarningOverlay m_warning;
 
     std::optional<QString> m_loggedUnusableIdleTime; // the unusable value last reported

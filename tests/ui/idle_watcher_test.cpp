@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -182,6 +183,67 @@ TEST_F(IdleWatcherTest, InputDeliveredToTheApplicationKeepsTheSession) {
     QTest::keyClick(&window, Qt::Key_B);
     settle();
     EXPECT_FALSE(log.contains(QStringLiteral("DEBUG: Closing Warning Dialog...")));
+}
+
+TEST_F(IdleWatcherTest, ThePressThatClosesTheWarningReachesNothingUnderIt) {
+    // Controls under the warning, as the main view has them: a bar over the whole window and a
+    // focused button. Input goes through the window, as the windowing system delivers it.
+    QPushButton under(&window);
+    under.setGeometry(window.rect());
+    under.setFocusPolicy(Qt::StrongFocus);
+    int pressed = 0;
+    QObject::connect(&under, &QPushButton::clicked, [&] { ++pressed; });
+    under.show();
+    QWindow* handle = window.windowHandle();
+    ASSERT_NE(handle, nullptr);
+
+    const auto centreOf = [&](QWidget* w) { return w->mapTo(&window, w->rect().center()); };
+    const struct {
+        const char* name;
+        std::function<void()> act;
+    } inputs[] = {
+        {"click on Continue Working",
+         [&] {
+             QTest::mouseClick(handle, Qt::LeftButton, {},
+                               centreOf(warnings().first()->button(QStringLiteral("Continue Working"))));
+         }},
+        {"click on the dimmed window",
+         [&] { QTest::mouseClick(handle, Qt::LeftButton, {}, QPoint(20, 20)); }},
+        {"Space", [&] { QTest::keyClick(handle, Qt::Key_Space); }},
+        {"Return", [&] { QTest::keyClick(handle, Qt::Key_Return); }},
+    };
+    for (const auto& input : inputs) {
+        SCOPED_TRACE(input.name);
+        pressed = 0;
+        under.setFocus();
+        watch(100);
+        ASSERT_EQ(warnings().size(), 1);
+        input.act();
+        settle();
+        EXPECT_TRUE(warnings().isEmpty());
+        EXPECT_EQ(pressed, 0);
+        EXPECT_EQ(host.stops, 0);
+    }
+
+    // Once the warning is gone the same input works again.
+    QTest::mouseClick(handle, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(pressed, 1);
+
+    // A dialog opened over the warning still takes its press, which closes the warning too.
+    watch(100);
+    OverlayDialog::Options above;
+    above.buttons = {QStringLiteral("OK")};
+    QPointer<OverlayDialog> dialog = OverlayDialog::open(&window, above);
+    std::optional<QString> answer;
+    QObject receiver;
+    QObject::connect(dialog, &OverlayDialog::finished, &receiver,
+                     [&](const std::optional<QString>& r) { answer = r; });
+    settle(); // laid out
+    QTest::mouseClick(handle, Qt::LeftButton, {}, centreOf(dialog->button(QStringLiteral("OK"))));
+    settle();
+    EXPECT_EQ(answer, std::optional<QString>(QStringLiteral("OK")));
+    EXPECT_TRUE(warnings().isEmpty());
+    EXPECT_EQ(pressed, 1);
 }
 
 TEST_F(IdleWatcherTest, ActivityElsewhereDoesNotCloseAnOpenWarning) {
