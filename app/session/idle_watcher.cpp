@@ -42,6 +42,7 @@ IdleWatcher::~IdleWatcher() {
     m_countdownTimer.stop();
     m_watchTimer.stop();
     m_warning.destroy();
+    delete m_idleDialog.data();
 }
 
 void IdleWatcher::startIdleWatcher() {
@@ -52,6 +53,9 @@ void IdleWatcher::startIdleWatcher() {
 void IdleWatcher::dispose() {
     spawn(cancelWarning(), "cancelWarning");
     m_watchTimer.stop();
+    // The screen is going: its warning and idle dialog go with it, whatever the close above could do.
+    m_warning.close();
+    if (m_idleDialog) m_idleDialog->finish();
 }
 
 std::optional<double> IdleWatcher::idleLimitFor(const QVariant& idleTime) {
@@ -209,6 +213,7 @@ void IdleWatcher::showIdleDialog() {
     options.objectName = QStringLiteral("idleDialog");
     OverlayDialog* dialog = OverlayDialog::open(m_host.dialogContext(), options);
     if (!dialog) return;
+    m_idleDialog = dialog;
     connect(dialog, &OverlayDialog::finished, this, &IdleWatcher::onIdleDialogFinished);
 }
 

@@ -49,12 +49,12 @@ public:
     // `idleClock` and `windowManager` may be null: idle unknown / no window calls.
     IdleWatcher(IdleHost& host, IdleClock* idleClock, WindowManager* windowManager,
                 QObject* parent = nullptr);
-    // Teardown cannot wait: hooks removed, countdown stopped, warning deleted, all at once.
+    // Teardown cannot wait: hooks removed, countdown stopped, warning and idle dialog deleted, at once.
     ~IdleWatcher() override;
 
     // idleWatcherTimer: ticks until dispose().
     void startIdleWatcher();
-    // Closes a shown warning (not awaited) and stops the watcher.
+    // Closes a shown warning (not awaited) and the idle dialog, and stops the watcher.
     void dispose();
     bool isWatching() const { return m_watchTimer.isActive(); }
 
@@ -107,6 +107,7 @@ private:
     Qt::MouseButtons m_swallowButtons = Qt::NoButton;
     int m_swallowKey = 0;
     IdleWarningOverlay m_warning;
+    QPointer<OverlayDialog> m_idleDialog;
 
     std::optional<QString> m_loggedUnusableIdleTime; // the unusable value last reported
     bool m_loggedUnknownIdle = false;

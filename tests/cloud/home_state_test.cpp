@@ -1,6 +1,7 @@
 #include "cloud/home_fixture.h"
 
 #include "constant.h"
+#include "session/idle_watcher.h"
 
 #include <QKeyEvent>
 #include <QTest>
@@ -462,6 +463,73 @@ TEST_F(HomeTest, ADisabledAccountIsLoggedOutDuringASession) {
     ASSERT_TRUE(waitUntil([&] { return home.isNull() && s.isNull(); }));
     EXPECT_FALSE(fakes.windowManager.preventClose);
     EXPECT_FALSE(auth().isListening());
+}
+
+TEST_F(HomeTest, EveryDialogOfTheScreenGoesWhenAForcedLogOutReplacesIt) {
+    const struct {
+        const char* name;
+        QString dialog;
+        bool probeOften;
+        std::function<void(HomeScreen*)> open;
+    } cases[] = {
+        {"idle dialog", QStringLiteral("idleDialog"), false,
+         [this](HomeScreen* screen) {
+             startAtHome(screen);
+             fakes.idleClock.idleMs = 500000;
+             run(state(screen).idleWatcher().watcherTick());
+         }},
+        {"inactivity warning", QStringLiteral("idleWarning"), false,
+         [this](HomeScreen* screen) {
+             startAtHome(screen);
+             fakes.idleClock.idleMs = 100000;
+             run(state(screen).idleWatcher().watcherTick());
+         }},
+        {"connectivity warning", QStringLiteral("connectionLostDialog"), true,
+         [this](HomeScreen* screen) {
+             startAtHome(screen);
+             fakes.probe.outcome = FakeConnectivityProbe::Outcome::Throws;
+         }},
+        {"version dialog", QStringLiteral("newUpdateDialog"), false,
+         [this](HomeScreen* screen) {
+             cloud->putDocument(QStringLiteral("admin/vostrel"),
+                                {{QStringLiteral("version"), str(QStringLiteral("1.0.7"))}});
+             run(admin().mGetAdmin());
+             run(state(screen).checkVersion());
+         }},
+        {"schedule notice", QStringLiteral("scheduleUpdatedDialog"), false,
+         [this](HomeScreen* screen) {
+             startAtHome(screen);
+             QJsonObject user = userDocument();
+             user.insert(QStringLiteral("hybridWfhDays"), strings({QStringLiteral("Tuesday")}));
+             pollUser(user);
+         }},
+        {"location dialog", QStringLiteral("workLocationDialog"), false,
+         [](HomeScreen* screen) {
+             state(screen).setSelectedActivity(QStringLiteral("Development"));
+             state(screen).pressStartStop();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear(); // openHome waits for this screen's start-up lines
+        fakes.idleClock.idleMs = 0;
+        fakes.probe.outcome = FakeConnectivityProbe::Outcome::Online;
+        timings->connectivityCheck = c.probeOften ? 15ms : 1h;
+        cloud->putDocument(QStringLiteral("users/") + employee, userDocument());
+        HomeScreen* screen = openHome();
+        c.open(screen);
+        ASSERT_TRUE(waitUntil([&] { return dialog(c.dialog) != nullptr; }));
+
+        QJsonObject disabled = userDocument();
+        disabled.insert(QStringLiteral("isEmployeeDisabled"), boolean(true));
+        pollUser(disabled);
+        ASSERT_TRUE(qobject_cast<LoginScreen*>(app->navigator().currentScreen()));
+        settle();
+        for (OverlayDialog* left : OverlayDialog::openDialogs(app.get())) {
+            ADD_FAILURE() << "still open: " << left->objectName().toStdString();
+            delete left;
+        }
+    }
 }
 
 TEST_F(HomeTest, AScheduleThatNoLongerAllowsTheLocationStopsTheSession) {
