@@ -1,10 +1,15 @@
 #include "cloud/home_fixture.h"
 
 #include "constant.h"
+#include "platform/host_lookup_probe.h"
 #include "session/idle_watcher.h"
 
 #include <QKeyEvent>
+#include <QSemaphore>
 #include <QTest>
+
+#include <atomic>
+#include <memory>
 
 using namespace home_testing;
 
@@ -427,6 +432,38 @@ TEST_F(HomeTest, LosingTheConnectionStopsTheSessionWithOneWarning) {
     ASSERT_TRUE(waitUntil([&] { return s.hasInternet(); }));
     EXPECT_FALSE(s.isWorking());
     EXPECT_EQ(openDialogCount(QStringLiteral("connectionLostDialog")), 0);
+}
+
+TEST_F(HomeTest, AStartDuringTheWatchsLookupTakesThatLookupsAnswer) {
+    // The resolver answers only when released: the watch's lookup is in flight when the start probes.
+    auto release = std::make_shared<QSemaphore>();
+    auto lookups = std::make_shared<std::atomic<int>>(0);
+    HostLookupProbe probe([release, lookups](const QString&) {
+        lookups->fetch_add(1);
+        release->acquire();
+        QHostInfo info;
+        info.setAddresses({QHostAddress(QHostAddress::LocalHost)});
+        return info;
+    });
+    timings->connectivityCheck = 15ms;
+    HomeScreen* screen = openHome(employee, &probe);
+    HomeScreenState& s = state(screen);
+    bool everOffline = false;
+    QObject::connect(&s, &HomeScreenState::changed, [&] { everOffline = everOffline || !s.hasInternet(); });
+    ASSERT_TRUE(waitUntil([&] { return lookups->load() == 1; }));
+    spin(60ms); // further ticks find the lookup in flight
+
+    s.setSelectedActivity(QStringLiteral("Development"));
+    pressStartAndChoose(screen, QStringLiteral("home"));
+    spin(30ms);
+    release->release(1000);
+    ASSERT_TRUE(waitUntil([&] { return s.isWorking(); })) << "the start was refused";
+    for (const SeenToast& t : toasts())
+        EXPECT_NE(t.message, QStringLiteral("Please connect to internet first"));
+    EXPECT_TRUE(s.hasInternet());
+    EXPECT_FALSE(everOffline);
+    app->navigator().replaceAll(new Screen);
+    ASSERT_TRUE(waitUntil([&] { return !probe.isLookupRunning(); }));
 }
 
 TEST_F(HomeTest, GoingOfflineWithoutASessionOnlyClearsTheFlag) {
