@@ -202,7 +202,8 @@ TEST_F(OtpClientTest, AFailingRedirectedReplySaysGet) {
     cloud->injectFault("GET", QStringLiteral("^/api/v5/widget/moved/here$"), reply(403, "denied"));
     const Outcome o = outcomeOf(client().verifyOtp(QStringLiteral("r1"), QStringLiteral("123456")));
     EXPECT_EQ(o.error,
-              QStringLiteral("Exception: Error verifying OTP: Exception: Failed to get data: 403, denied"));
+              QStringLiteral("Exception: Error verifying OTP: Exception: Failed to get data: 403, denied"))
+        << o.error.toStdString();
 }
 
 TEST_F(OtpClientTest, RedirectsLeavingTheWebAreRefused) {
