@@ -67,6 +67,7 @@ LoginScreen::LoginScreen(QWidget* parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes from control to control; the page follows the focus
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("loginPage"));
     page->setAutoFillBackground(true);
@@ -125,8 +126,6 @@ LoginScreen::LoginScreen(QWidget* parent)
     connect(m_codeInput, &CodeInput::changed, this, [this](const QString& code) { m_enteredCode = code; });
     for (int i = 0; i < CodeInput::length; ++i)
         connect(m_codeInput->cell(i), &QLineEdit::returnPressed, m_loginButton, &QPushButton::click);
-
-    setFocusProxy(m_phoneInput->numberField());
 }
 
 QWidget* LoginScreen::buildCodeStep() {
@@ -351,7 +350,11 @@ QCoro::Task<> LoginScreen::resendOtp() {
     // The code step was left meanwhile: the control has been reset for the next one.
     const bool stepShown = self->m_codeSent && control;
     if (OtpClient::isSuccess(reply)) {
-        if (stepShown) control->startCountdown();
+        if (stepShown) {
+            control->startCountdown();
+            // Ready for the new code: typed digits land in the first cell.
+            self->m_codeInput->cell(0)->setFocus(Qt::OtherFocusReason);
+        }
         self->toast(QStringLiteral("OTP resent on ") + phoneText, QStringLiteral("OTP"), false);
     } else {
         if (stepShown) control->setReady();
