@@ -208,6 +208,7 @@ void IdleWatcher::showIdleDialog() {
     options.title = QStringLiteral("Inactive Session");
     options.text = QStringLiteral("You were idle. Please start your session again.");
     options.buttons = {ignoreButton, startAgainButton};
+    options.outlinedButtons = {ignoreButton};
     options.barrierDismissible = false;
     options.objectName = QStringLiteral("idleDialog");
     OverlayDialog* dialog = OverlayDialog::open(m_host.dialogContext(), options);

@@ -1,6 +1,7 @@
 #include "widgets/overlay_dialog.h"
 
 #include "constant.h"
+#include "widgets/app_style.h"
 
 #include <QCoroSignal>
 #include <QEvent>
@@ -78,15 +79,11 @@ OverlayDialog::OverlayDialog(QWidget* window, const Options& options)
             b->setCursor(Qt::PointingHandCursor);
             if (i == options.buttons.size() - 1) {
                 b->setDefault(true);
-                b->setStyleSheet(
-                    QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                   " border-radius: 6px; padding: 6px 16px; font-weight: bold; }")
-                        .arg(primaryColor.name()));
+                b->setStyleSheet(app_style::filledButton(6, QStringLiteral("5px 14px")));
+            } else if (options.outlinedButtons.contains(text)) {
+                b->setStyleSheet(app_style::outlinedButton(6, QStringLiteral("5px 14px")));
             } else {
-                b->setStyleSheet(
-                    QStringLiteral("QPushButton { background: transparent; color: %1; border: none;"
-                                   " padding: 6px 12px; font-weight: bold; }")
-                        .arg(primaryColor.name()));
+                b->setStyleSheet(app_style::textButton(6, QStringLiteral("5px 10px")));
             }
             connect(b, &QPushButton::clicked, this, [this, text] {
                 Q_EMIT clicked(text);

@@ -32,6 +32,8 @@ public:
         bool scrollContent = false;
         // Padding inside the card; dialogs that draw their own header band use 0.
         QMargins cardMargins{20, 18, 20, 14};
+        // Of the buttons before the primary one, those drawn outlined; the others are text buttons.
+        QStringList outlinedButtons;
     };
 
     // Opens the dialog over the top-level window of `context`.

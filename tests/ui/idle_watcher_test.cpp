@@ -1,3 +1,4 @@
+#include "constant.h"
 #include "core/async.h"
 #include "core/log.h"
 #include "core/timings.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -387,6 +389,14 @@ TEST_F(IdleWatcherTest, IdleDialogChoices) {
     host.idleTime = qint64(0);
     watch(0);
     ASSERT_EQ(idleDialogs().size(), 1);
+    // "Ignore" is outlined in the accent: its edge is the accent, its inside white.
+    const QImage ignore = idleDialogs().first()->button(QStringLiteral("Ignore"))->grab().toImage();
+    const QColor edge = ignore.pixelColor(1, ignore.height() / 2);
+    EXPECT_LT(std::abs(edge.red() - primaryColor.red()) + std::abs(edge.green() - primaryColor.green()) +
+                  std::abs(edge.blue() - primaryColor.blue()),
+              60)
+        << edge.name().toStdString();
+    EXPECT_EQ(ignore.pixelColor(6, 6).rgb(), QColor(Qt::white).rgb());
     QTest::mouseClick(idleDialogs().first()->button(QStringLiteral("Ignore")), Qt::LeftButton);
     settle();
     EXPECT_TRUE(idleDialogs().isEmpty());
@@ -425,6 +435,27 @@ TEST_F(IdleWatcherTest, AFailedCloseIsLoggedAndReleasesTheGuard) {
     EXPECT_TRUE(watcher->isIdleWarningShown()); // a new warning can open and close
     run(watcher->cancelWarning());
     EXPECT_FALSE(watcher->isIdleWarningShown());
+}
+
+TEST_F(IdleWatcherTest, TheWarningsPanelHidesWhatLiesUnderIt) {
+    // The red STOP WORKING bar under the whole panel: nothing of it may show through.
+    QWidget red(&window);
+    red.setGeometry(window.rect());
+    red.setStyleSheet(QStringLiteral("background: #DC2626;"));
+    red.show();
+    watch(100);
+    ASSERT_EQ(warnings().size(), 1);
+    settle();
+    QWidget* card = warnings().first()->card();
+    const QImage shot = window.grab().toImage();
+    const QRect inside = card->geometry().translated(warnings().first()->pos()).adjusted(12, 12, -12, -12);
+    for (const QPoint at :
+         {inside.topLeft(), inside.bottomLeft(), QPoint(inside.left(), inside.center().y())}) {
+        const QColor c = shot.pixelColor(at);
+        EXPECT_GE(std::min({c.red(), c.green(), c.blue()}), 245) << c.name().toStdString();
+        EXPECT_LE(std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}), 4)
+            << c.name().toStdString();
+    }
 }
 
 TEST_F(IdleWatcherTest, TeardownRemovesTheWarningAtOnce) {

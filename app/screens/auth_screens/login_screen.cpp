@@ -13,6 +13,7 @@
 #include "screens/auth_screens/phone_input.h"
 #include "screens/auth_screens/resend_control.h"
 #include "screens/home_screen/home_screen.h"
+#include "widgets/app_style.h"
 #include "widgets/branding.h"
 #include "widgets/build_toast.h"
 #include "widgets/shared_preferance.h"
@@ -28,25 +29,12 @@ namespace {
 
 constexpr int columnWidth = 320;
 
-QString primaryButtonStyle() {
-    const QColor hover = primaryColor.darker(110);
-    const QColor pressed = primaryColor.darker(125);
-    QColor faded = primaryColor;
-    faded.setAlphaF(0.7f);
-    return QStringLiteral(
-               "QPushButton { background-color: %1; color: white; border: none; border-radius: 8px;"
-               " font-size: 15px; font-weight: 600; min-height: 44px; }"
-               " QPushButton:hover { background-color: %2; }"
-               " QPushButton:pressed { background-color: %3; }"
-               " QPushButton:disabled { background-color: %4; }")
-        .arg(primaryColor.name(), hover.name(), pressed.name(), faded.name(QColor::HexArgb));
-}
-
 QPushButton* primaryButton(const QString& text, const char* name) {
     auto* button = new QPushButton(text);
     button->setObjectName(QString::fromLatin1(name));
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(primaryButtonStyle());
+    button->setStyleSheet(app_style::filledButton(8, QStringLiteral("0px 12px")) +
+                          QStringLiteral(" QPushButton { font-size: 15px; min-height: 40px; }"));
     button->setMinimumHeight(44);
     return button;
 }

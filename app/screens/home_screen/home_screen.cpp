@@ -14,8 +14,8 @@
 #include "screens/home_screen/session_card.h"
 #include "screens/home_screen/start_stop_bar.h"
 #include "screens/home_screen/status_bar.h"
-#include "session/system_status.h"
 #include "screens/home_screen/user_card.h"
+#include "session/system_status.h"
 
 #include <QApplication>
 #include <QLinearGradient>
@@ -114,6 +114,7 @@ void HomeScreen::build() {
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // Tab goes from control to control; the page follows the focus
     m_scroll->setStyleSheet(QStringLiteral(
         "QScrollArea { background: transparent; }"
         "QScrollBar:vertical { background: transparent; width: 6px; margin: 4px 1px; }"
