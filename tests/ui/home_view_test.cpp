@@ -240,6 +240,11 @@ TEST_F(HomeViewTest, ASegmentTapOnlyMovesTheHighlight) {
     EXPECT_EQ(state(screen).selectedSegment(), QStringLiteral("Task"));
     EXPECT_EQ(segmented->selected(), QStringLiteral("Task"));
     EXPECT_FALSE(state(screen).selectedActivity());
+    // From the keyboard too.
+    QTest::keyClick(segmented, Qt::Key_Right);
+    EXPECT_EQ(state(screen).selectedSegment(), QStringLiteral("Activities"));
+    QTest::keyClick(segmented, Qt::Key_End);
+    EXPECT_EQ(state(screen).selectedSegment(), QStringLiteral("Project"));
 }
 
 TEST_F(HomeViewTest, TheSettingsMenuLogsOut) {
