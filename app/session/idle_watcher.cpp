@@ -7,6 +7,7 @@
 #include "platform/window_manager.h"
 #include "widgets/overlay_dialog.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -32,11 +33,14 @@ IdleWatcher::IdleWatcher(IdleHost& host, IdleClock* idleClock, WindowManager* wi
     connect(&m_watchTimer, &QTimer::timeout, this, [this] { spawn(watcherTick(), "idleWatcherTick"); });
     connect(&m_countdownTimer, &QTimer::timeout, this,
             [this] { spawn(countdownTick(), "idleCountdownTick"); });
+    m_doubleClickGuard.setSingleShot(true);
+    connect(&m_doubleClickGuard, &QTimer::timeout, this, [this] { updateFilter(); });
 }
 
 IdleWatcher::~IdleWatcher() {
     m_swallowButtons = Qt::NoButton;
     m_swallowKey = 0;
+    m_doubleClickGuard.stop();
     removeHooks();
     m_countdownTimer.stop();
     m_watchTimer.stop();
@@ -234,6 +238,7 @@ void IdleWatcher::addHooks() {
     m_hooked = true;
     m_swallowButtons = Qt::NoButton; // a press left over from an earlier warning is forgotten
     m_swallowKey = 0;
+    m_doubleClickGuard.stop();
     updateFilter();
 }
 
@@ -244,7 +249,8 @@ void IdleWatcher::removeHooks() {
 
 void IdleWatcher::updateFilter() {
     // The filter outlives the hooks until the release of the press that closed the warning arrives.
-    const bool wanted = m_hooked || m_swallowButtons != Qt::NoButton || m_swallowKey != 0;
+    const bool wanted =
+        m_hooked || m_swallowButtons != Qt::NoButton || m_swallowKey != 0 || m_doubleClickGuard.isActive();
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || wanted == m_filtering) return;
     if (wanted)
@@ -312,6 +318,13 @@ bool IdleWatcher::eventFilter(QObject* watched, QEvent* event) {
         if (!onWidget) break;
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (!m_isIdleWarningShown) {
+            // The second click of a double click on the warning belongs to the press that closed it.
+            if (type == QEvent::MouseButtonDblClick && m_doubleClickGuard.isActive() &&
+                mouse->button() == m_closingButton) {
+                m_doubleClickGuard.stop();
+                m_swallowButtons |= mouse->button();
+                return true;
+            }
             m_swallowButtons &= ~mouse->button(); // a new press: the old release was lost
             updateFilter();
             break;
@@ -320,6 +333,8 @@ bool IdleWatcher::eventFilter(QObject* watched, QEvent* event) {
         spawn(cancelWarning(), "cancelWarning");
         if (above) break;
         m_swallowButtons |= mouse->button();
+        m_closingButton = mouse->button();
+        m_doubleClickGuard.start(QApplication::doubleClickInterval());
         updateFilter();
         return true;
     }

@@ -106,6 +106,9 @@ private:
     // What is left of the press that closed the warning: its release is consumed too.
     Qt::MouseButtons m_swallowButtons = Qt::NoButton;
     int m_swallowKey = 0;
+    // A double click that closed the warning: its second click is the warning's too.
+    QTimer m_doubleClickGuard;
+    Qt::MouseButton m_closingButton = Qt::NoButton;
     IdleWarningOverlay m_warning;
     QPointer<OverlayDialog> m_idleDialog;
 

@@ -211,6 +211,11 @@ TEST_F(IdleWatcherTest, ThePressThatClosesTheWarningReachesNothingUnderIt) {
          }},
         {"click on the dimmed window",
          [&] { QTest::mouseClick(handle, Qt::LeftButton, {}, QPoint(20, 20)); }},
+        {"double click on Continue Working",
+         [&] {
+             QTest::mouseDClick(handle, Qt::LeftButton, {},
+                                centreOf(warnings().first()->button(QStringLiteral("Continue Working"))));
+         }},
         {"Space", [&] { QTest::keyClick(handle, Qt::Key_Space); }},
         {"Return", [&] { QTest::keyClick(handle, Qt::Key_Return); }},
     };
