@@ -118,6 +118,9 @@ private slots:
     void thePressThatClosesTheWarningReachesNothingUnderIt() {
         QVERIFY(
             QTest::qWaitFor([&] { return !dialogNamed(&app.window(), QStringLiteral("idleDialog")); }, 3000));
+        // More room than above: a loaded machine must not let the session end before it is seen running.
+        setIdleLimitMinutes(0.6);                     // the warning after 6 s without input
+        Timings::current().idleCountdownStep = 200ms; // and 6 s of countdown
         GlassyIconButton* pin = home->header()->pinButton();
         const QPoint taskTab =
             home->segmented()->mapTo(&app.window(), QPoint(20, home->segmented()->height() / 2));
