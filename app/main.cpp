@@ -10,8 +10,11 @@
 #include "providers/company_provider.h"
 #include "providers/my_auth_provider.h"
 #include "screens/splash_screen/splash_screen.h"
+#include "widgets/app_style.h"
 
+#include <QApplication>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QLocale>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -62,6 +65,7 @@ MyApp::MyApp(const HostPlugins& plugins, QWidget* parent, bool firstScreen)
     rootInstance = this;
     setWindowTitle(QStringLiteral("Pelmora"));
     setPalette(lightOrangePalette(palette()));
+    setStyleSheet(app_style::rootStyleSheet());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_navigator);
@@ -101,6 +105,11 @@ int appMain(const HostPlugins& plugins, QWidget* window, const std::vector<std::
             logLine(QStringLiteral("WindowManager Error: ") + errorText(e));
         }
     }
+
+    // The program's icon for the window (the title bar, the task switcher) and for later windows.
+    const QIcon icon(QStringLiteral(":/assets/images/logo.png"));
+    QApplication::setWindowIcon(icon);
+    window->setWindowIcon(icon);
 
     auto* layout = window->layout() ? window->layout() : new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);

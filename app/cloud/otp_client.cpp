@@ -33,7 +33,7 @@ QJsonObject decodeReply(const QByteArray& body) {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
-        throw OtpError::raised(QStringLiteral("Reply is not a JSON object"));
+        throw OtpError::exchangeFailed(QStringLiteral("Reply is not a JSON object"));
     return doc.object();
 }
 
@@ -54,7 +54,8 @@ QCoro::Task<QJsonObject> exchange(QUrl url, QByteArray body) {
         const HttpResponse response = co_await HttpClient::send(std::move(request));
 
         if (!response.hasStatus)
-            throw OtpError::raised(response.error.isEmpty() ? QStringLiteral("No reply") : response.error);
+            throw OtpError::exchangeFailed(response.error.isEmpty() ? QStringLiteral("No reply")
+                                                                    : response.error);
 
         const QByteArray location = response.header("location");
         if (response.status >= 300 && response.status <= 399 && !location.isEmpty()) {
@@ -117,6 +118,10 @@ OrderedJson requestIdValue(const std::optional<QString>& requestId) {
 
 OtpError OtpError::raised(const QString& text) {
     return OtpError((QStringLiteral("Exception: ") + text).toStdString());
+}
+
+OtpError OtpError::exchangeFailed(const QString& text) {
+    return OtpError(text.toStdString());
 }
 
 OtpError OtpError::wrapping(const QString& prefix, const std::exception& inner) {

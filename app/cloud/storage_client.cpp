@@ -5,11 +5,11 @@
 #include "platform/cloud/ordered_json.h"
 #include "settings.h"
 
-#include <QHttpMultiPart>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkRequest>
 #include <QUrlQuery>
+#include <QUuid>
 
 namespace StorageClient {
 
@@ -87,23 +87,24 @@ QCoro::Task<ObjectMetadata> uploadObject(QString objectName, QByteArray bytes, Q
     QUrl url = objectsUrl();
     url.setQuery(QStringLiteral("name=") + encoded(objectName), QUrl::StrictMode);
 
-    auto* multipart = new QHttpMultiPart(QHttpMultiPart::RelatedType);
-    QHttpPart metadata;
-    metadata.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json; charset=utf-8"));
-    metadata.setBody(OrderedJson::object(
-                         {{QStringLiteral("name"), objectName}, {QStringLiteral("contentType"), contentType}})
-                         .toJson());
-    multipart->append(metadata);
-    QHttpPart media;
-    media.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
-    media.setBody(bytes);
-    multipart->append(media);
+    // multipart/related: the object's metadata, then its bytes unchanged. Built whole so that the body
+    // can go out exactly once.
+    const QByteArray boundary = "pelmora-" + QUuid::createUuid().toByteArray(QUuid::Id128);
+    QByteArray body;
+    body += "--" + boundary + "\r\nContent-Type: application/json; charset=utf-8\r\n\r\n";
+    body += OrderedJson::object(
+                {{QStringLiteral("name"), objectName}, {QStringLiteral("contentType"), contentType}})
+                .toJson();
+    body += "\r\n--" + boundary + "\r\nContent-Type: " + contentType.toUtf8() + "\r\n\r\n";
+    body += bytes;
+    body += "\r\n--" + boundary + "--\r\n";
 
     HttpRequest request;
     request.method = "POST";
     request.url = url;
-    request.headers = {{"X-Goog-Upload-Protocol", "multipart"}};
-    request.multipart = multipart;
+    request.headers = {{"X-Goog-Upload-Protocol", "multipart"},
+                       {"Content-Type", "multipart/related; boundary=" + boundary}};
+    request.body = std::move(body);
     request.deadline = deadline;
     const HttpResponse r = co_await HttpClient::send(std::move(request));
     co_return metadataFrom(r, "upload");

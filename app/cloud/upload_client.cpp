@@ -1,15 +1,15 @@
 #include "cloud/upload_client.h"
 
+#include "cloud/multipart_file_body.h"
+
+#include "core/async.h"
 #include "core/log.h"
 #include "core/timings.h"
 #include "platform/cloud/http_client.h"
 #include "settings.h"
 
-#include <QCoroTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QHttpMultiPart>
-#include <QNetworkRequest>
 #include <QStringDecoder>
 
 #include <memory>
@@ -32,24 +32,6 @@ QString UploadClient::rewritePublicUrl(QString url) {
 
 namespace {
 
-// The one part "file"; the file is opened here and read while the request goes out.
-QHttpMultiPart* filePart(const QString& path, QString* error) {
-    auto multipart = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
-    auto* file = new QFile(path, multipart.get());
-    if (!file->open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot open %1: %2").arg(path, file->errorString());
-        return nullptr;
-    }
-    QHttpPart part;
-    part.setHeader(
-        QNetworkRequest::ContentDispositionHeader,
-        QStringLiteral("form-data; name=\"file\"; filename=\"%1\"").arg(QFileInfo(path).fileName()));
-    part.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
-    part.setBodyDevice(file);
-    multipart->append(part);
-    return multipart.release();
-}
-
 bool startsWithWebScheme(const QString& text) {
     return text.startsWith(QLatin1String("http://")) || text.startsWith(QLatin1String("https://"));
 }
@@ -61,10 +43,17 @@ QCoro::Task<UploadAttempt> UploadClient::sendOnce(QString path, Options options)
     HttpRequest request;
     request.method = "POST";
     request.url = QUrl(Settings::instance().uploadEndpoint());
+    // The one part "file"; the file is opened here and read while the request goes out.
+    auto body = std::make_unique<MultipartFileBody>(path, QStringLiteral("file"), QFileInfo(path).fileName(),
+                                                    QByteArrayLiteral("application/octet-stream"));
+    if (!body->isOpen()) {
+        attempt.error = QStringLiteral("cannot open %1: %2").arg(path, body->errorString());
+        co_return attempt;
+    }
     request.headers = {
-        {"User-Agent", (Settings::instance().userAgentPrefix() + options.userAgentSuffix).toUtf8()}};
-    request.multipart = filePart(path, &attempt.error);
-    if (!request.multipart) co_return attempt;
+        {"User-Agent", (Settings::instance().userAgentPrefix() + options.userAgentSuffix).toUtf8()},
+        {"Content-Type", body->contentType()}};
+    request.bodyDevice = body.release();
     request.deadline = options.deadline;
     request.deadlineKind = HttpRequest::Deadline::UntilStatus;
     request.bodyIdleLimit = options.bodyIdleLimit;
@@ -114,7 +103,7 @@ QCoro::Task<std::optional<QString>> UploadClient::upload(QString path, Options o
                     QStringLiteral(" Error: ") + attempt.error);
             break;
         }
-        if (n < options.attempts) co_await QCoro::sleepFor(options.retryGap);
+        if (n < options.attempts) co_await sleepAtLeast(options.retryGap);
     }
     co_return std::nullopt;
 }

@@ -2,6 +2,9 @@
 
 #include "core/log.h"
 
+#include <QCoroTimer>
+#include <QTimer>
+
 #include <exception>
 
 namespace {
@@ -25,4 +28,12 @@ void reportAsyncError(const QString& error, const char* where) {
 void spawn(QCoro::Task<> task, const char* name) {
     // The wrapper starts eagerly and detaches when its Task object goes away.
     guarded(std::move(task), name);
+}
+
+QCoro::Task<> sleepAtLeast(std::chrono::milliseconds duration) {
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setSingleShot(true);
+    timer.start(duration);
+    co_await timer;
 }

@@ -210,7 +210,7 @@ QCoro::Task<> HomeScreenState::afterFirstFrame() {
     co_await QCoro::sleepFor(0ms);
     if (!self) co_return;
     logLine(QStringLiteral("HomeScreen: Post frame callback triggered."));
-    co_await QCoro::sleepFor(Timings::current().homeListenerDelay);
+    co_await sleepAtLeast(Timings::current().homeListenerDelay);
     if (!self || !self->m_mounted) co_return;
     logLine(QStringLiteral("HomeScreen: Setting up listeners..."));
     setupUserUpdateListener();

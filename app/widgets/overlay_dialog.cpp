@@ -1,6 +1,7 @@
 #include "widgets/overlay_dialog.h"
 
 #include "constant.h"
+#include "widgets/app_style.h"
 
 #include <QCoroSignal>
 #include <QEvent>
@@ -81,19 +82,11 @@ OverlayDialog::OverlayDialog(QWidget* window, const Options& options)
             b->setCursor(Qt::PointingHandCursor);
             if (i == options.buttons.size() - 1) {
                 b->setDefault(true);
-                b->setStyleSheet(
-                    QStringLiteral(
-                        "QPushButton { background: %1; color: white; border: 2px solid transparent;"
-                        " border-radius: 6px; padding: 4px 14px; font-weight: bold; }"
-                        "QPushButton:focus { border-color: #5A2800; }")
-                        .arg(primaryColor.name()));
+                b->setStyleSheet(app_style::filledButton(6, QStringLiteral("5px 14px")));
+            } else if (options.outlinedButtons.contains(text)) {
+                b->setStyleSheet(app_style::outlinedButton(6, QStringLiteral("5px 14px")));
             } else {
-                b->setStyleSheet(
-                    QStringLiteral(
-                        "QPushButton { background: transparent; color: %1; border: 2px solid transparent;"
-                        " border-radius: 6px; padding: 4px 10px; font-weight: bold; }"
-                        "QPushButton:focus { border-color: %1; }")
-                        .arg(primaryColor.name()));
+                b->setStyleSheet(app_style::textButton(6, QStringLiteral("5px 10px")));
             }
             connect(b, &QPushButton::clicked, this, [this, text] {
                 Q_EMIT clicked(text);

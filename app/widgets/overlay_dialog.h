@@ -38,6 +38,8 @@ public:
         int windowMargin = 16;
         // The card takes the whole window less that room (picture viewers).
         bool fillWindow = false;
+        // Of the buttons before the primary one, those drawn outlined; the others are text buttons.
+        QStringList outlinedButtons;
     };
 
     // Opens the dialog over the top-level window of `context`.

@@ -11,8 +11,9 @@
 
 #include <chrono>
 
-class QHttpMultiPart;
+class QIODevice;
 class QNetworkAccessManager;
+class QNetworkReply;
 
 struct HttpRequest {
     enum class Deadline {
@@ -24,7 +25,9 @@ struct HttpRequest {
     QUrl url;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
-    QHttpMultiPart* multipart = nullptr; // taken over by the client when set
+    // A body read from a device instead (a file streamed from disk): open for reading, random access,
+    // its size() the length to send. Taken over by the client; set it or `body`, not both.
+    QIODevice* bodyDevice = nullptr;
 
     std::chrono::milliseconds deadline{10000};
     Deadline deadlineKind = Deadline::WholeExchange;
@@ -34,7 +37,8 @@ struct HttpRequest {
 };
 
 struct HttpResponse {
-    bool hasStatus = false; // false: no complete HTTP reply (network failure, time-out, stalled body)
+    // false: no complete HTTP reply (network failure, time-out, a body stalled or cut short)
+    bool hasStatus = false;
     int status = 0;
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers;
@@ -46,7 +50,9 @@ struct HttpResponse {
 
 // One HTTP client for the whole process, used on the UI thread.
 // Deadlines are real deadlines, not inactivity time-outs; statuses of 4xx/5xx replies are read like any
-// other.
+// other. Exchanges are exact: a reply whose body ends before its declared length (or a chunked body
+// without its last chunk) is a failure, and a request other than GET or HEAD goes out once per call:
+// when the connection drops before a reply, Qt may not send it again on its own.
 class PLATFORM_EXPORT HttpClient {
 public:
     static QCoro::Task<HttpResponse> send(HttpRequest request);
@@ -55,4 +61,8 @@ public:
     static QString redacted(const QUrl& url);
 
     static QNetworkAccessManager& manager();
+
+private:
+    static HttpResponse readResponse(QNetworkReply& reply, const HttpRequest& request, bool timedOut,
+                                     bool bodyStalled);
 };

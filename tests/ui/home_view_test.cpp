@@ -1,6 +1,7 @@
 #include "cloud/home_fixture.h"
 
 #include "constant.h"
+#include "screens/auth_screens/phone_input.h"
 #include "screens/home_screen/activity_picker.h"
 #include "screens/home_screen/announcement_card.h"
 #include "screens/home_screen/avatar.h"
@@ -15,9 +16,15 @@
 #include "screens/home_screen/user_card.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QComboBox>
+#include <QHash>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace home_testing;
 
@@ -233,6 +240,11 @@ TEST_F(HomeViewTest, ASegmentTapOnlyMovesTheHighlight) {
     EXPECT_EQ(state(screen).selectedSegment(), QStringLiteral("Task"));
     EXPECT_EQ(segmented->selected(), QStringLiteral("Task"));
     EXPECT_FALSE(state(screen).selectedActivity());
+    // From the keyboard too.
+    QTest::keyClick(segmented, Qt::Key_Right);
+    EXPECT_EQ(state(screen).selectedSegment(), QStringLiteral("Activities"));
+    QTest::keyClick(segmented, Qt::Key_End);
+    EXPECT_EQ(state(screen).selectedSegment(), QStringLiteral("Project"));
 }
 
 TEST_F(HomeViewTest, TheSettingsMenuLogsOut) {
@@ -280,4 +292,152 @@ TEST_F(HomeViewTest, TheActivityPopUpStaysSmallAndScrolls) {
     EXPECT_TRUE(combo->view()->verticalScrollBar()->isVisible() ||
                 combo->view()->verticalScrollBar()->maximum() > 0);
     combo->hidePopup();
+}
+
+// ---- Accessibility and keyboard ------------------------------------------------------------------
+
+namespace {
+
+bool isInteractive(const QAccessibleInterface* a) {
+    switch (a->role()) {
+    case QAccessible::PushButton:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::ComboBox:
+    case QAccessible::EditableText:
+    case QAccessible::SpinBox:
+    case QAccessible::Slider:
+    case QAccessible::ButtonMenu:
+    case QAccessible::ButtonDropDown:
+    case QAccessible::Link:
+    case QAccessible::PageTab:
+        return true;
+    default:
+        return a->state().focusable;
+    }
+}
+
+double luminance(const QColor& c) {
+    const auto channel = [](double v) {
+        v /= 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+// The strongest contrast between a row's ground (its commonest colour) and any pixel inside the row,
+// away from a frame drawn on its edge.
+double rowContrast(const QImage& image, const QRect& row) {
+    const QRect inner = row.adjusted(4, 3, -4, -3).intersected(image.rect());
+    QHash<QRgb, int> counts;
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+        for (int x = inner.left(); x <= inner.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb commonest = 0;
+    for (auto it = counts.begin(); it != counts.end(); ++it)
+        if (it.value() > counts.value(commonest)) commonest = it.key();
+    const double ground = luminance(QColor(commonest));
+    double best = 1;
+    for (auto it = counts.begin(); it != counts.end(); ++it) {
+        const double l = luminance(QColor(it.key()));
+        best = std::max(best, (std::max(l, ground) + 0.05) / (std::min(l, ground) + 0.05));
+    }
+    return best;
+}
+
+// Every visible control under `root` whose accessible name is empty, by class and object name.
+void collectUnnamed(QAccessibleInterface* a, QStringList* unnamed, QStringList* names) {
+    if (!a || a->state().invisible) return;
+    const QString name = a->text(QAccessible::Name);
+    names->append(name);
+    if (isInteractive(a) && name.trimmed().isEmpty()) {
+        QObject* o = a->object();
+        unnamed->append(QString::fromLatin1(o ? o->metaObject()->className() : "?") + QLatin1Char('#') +
+                        (o ? o->objectName() : QString()));
+    }
+    for (int i = 0; i < a->childCount(); ++i)
+        collectUnnamed(a->child(i), unnamed, names);
+}
+
+} // namespace
+
+TEST_F(HomeViewTest, TheAccessibleTreeNamesEveryControlAndValue) {
+    HomeScreen* screen = openHome();
+    ASSERT_TRUE(waitUntil([&] { return !screen->userCard()->isLoading(); }));
+    QStringList unnamed, names;
+    collectUnnamed(QAccessible::queryAccessibleInterface(screen), &unnamed, &names);
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QStringLiteral(", ")).toStdString();
+    // The values are read out with their names, the header's symbols by what they do.
+    for (const QString& expected :
+         {QStringLiteral("Session 00:00"), QStringLiteral("Today 00:00"), QStringLiteral("Synced At --:--"),
+          QStringLiteral("Synced Never"), QStringLiteral("Idle"), QStringLiteral("Internet connected"),
+          QStringLiteral("System Diagnostics"), QStringLiteral("Work Schedule"),
+          QStringLiteral("Keep on top"), QStringLiteral("Mini window"), QStringLiteral("Settings"),
+          QStringLiteral("Current Activity"), QStringLiteral("Profile & ID")})
+        EXPECT_TRUE(names.contains(expected)) << expected.toStdString();
+
+    // The sign-in screen, its code step shown.
+    auto* login = new LoginScreen;
+    app->navigator().replaceAll(login);
+    login->findChild<QWidget*>(QStringLiteral("codeStep"))->show();
+    unnamed.clear();
+    names.clear();
+    collectUnnamed(QAccessible::queryAccessibleInterface(login), &unnamed, &names);
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QStringLiteral(", ")).toStdString();
+    for (const QString& expected : {QStringLiteral("Mobile number"), QStringLiteral("OTP digit 1 of 6"),
+                                    QStringLiteral("OTP digit 6 of 6")})
+        EXPECT_TRUE(names.contains(expected)) << expected.toStdString();
+}
+
+TEST_F(HomeViewTest, EveryFocusableControlShowsItsFocus) {
+    HomeScreen* home = openHome();
+    ASSERT_TRUE(waitUntil([&] { return !home->userCard()->isLoading(); }));
+    app->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app.get()));
+    const auto check = [&](QWidget* screen) -> int {
+        int checked = 0;
+        for (QWidget* w : screen->findChildren<QWidget*>()) {
+            if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisible() || !w->isEnabled()) continue;
+            SCOPED_TRACE(std::string(w->metaObject()->className()) + "#" + w->objectName().toStdString());
+            app->setFocus(); // nothing of the screen has it
+            spin(5ms);
+            const QImage before = w->grab().toImage();
+            w->setFocus(Qt::TabFocusReason);
+            spin(5ms);
+            EXPECT_TRUE(w->hasFocus());
+            EXPECT_NE(w->grab().toImage(), before) << "focused and unfocused look the same";
+            ++checked;
+        }
+        return checked;
+    };
+    EXPECT_GE(check(home), 6); // pin, minimise, settings, segments, activity, start/stop
+
+    auto* login = new LoginScreen;
+    app->navigator().replaceAll(login);
+    spin(20ms);
+    EXPECT_GE(check(login), 3);
+}
+
+TEST_F(HomeViewTest, TheChosenRowOfAListStaysLegible) {
+    HomeScreen* home = openHome();
+    auto* login = new LoginScreen; // not shown: only its country list is looked at
+    login->setParent(app.get());
+    const struct {
+        const char* name;
+        QComboBox* combo;
+    } lists[] = {{"activities", home->activityPicker()->combo()},
+                 {"countries", login->phoneInput()->countrySelector()}};
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.name);
+        list.combo->showPopup();
+        QAbstractItemView* view = list.combo->view();
+        ASSERT_TRUE(waitUntil([&] { return view->isVisible(); }));
+        const QModelIndex row = view->model()->index(1, 0);
+        view->setCurrentIndex(row);
+        spin(20ms);
+        const QImage shot = view->viewport()->grab().toImage();
+        EXPECT_GE(rowContrast(shot, view->visualRect(row)), 4.5);
+        list.combo->hidePopup();
+    }
+    delete login;
 }

@@ -103,6 +103,7 @@ CodeInput::CodeInput(QWidget* parent)
         }
         auto* cell = new CodeCell(this, i);
         cell->setObjectName(QStringLiteral("codeCell%1").arg(i));
+        cell->setAccessibleName(QStringLiteral("OTP digit %1 of %2").arg(i + 1).arg(length));
         cell->setFixedSize(42, 50);
         cell->setAlignment(Qt::AlignCenter);
         cell->setInputMethodHints(Qt::ImhDigitsOnly);

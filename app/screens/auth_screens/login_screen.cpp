@@ -13,6 +13,7 @@
 #include "screens/auth_screens/phone_input.h"
 #include "screens/auth_screens/resend_control.h"
 #include "screens/home_screen/home_screen.h"
+#include "widgets/app_style.h"
 #include "widgets/branding.h"
 #include "widgets/build_toast.h"
 #include "widgets/shared_preferance.h"
@@ -28,25 +29,12 @@ namespace {
 
 constexpr int columnWidth = 320;
 
-QString primaryButtonStyle() {
-    const QColor hover = primaryColor.darker(110);
-    const QColor pressed = primaryColor.darker(125);
-    QColor faded = primaryColor;
-    faded.setAlphaF(0.7f);
-    return QStringLiteral(
-               "QPushButton { background-color: %1; color: white; border: none; border-radius: 8px;"
-               " font-size: 15px; font-weight: 600; min-height: 44px; }"
-               " QPushButton:hover { background-color: %2; }"
-               " QPushButton:pressed { background-color: %3; }"
-               " QPushButton:disabled { background-color: %4; }")
-        .arg(primaryColor.name(), hover.name(), pressed.name(), faded.name(QColor::HexArgb));
-}
-
 QPushButton* primaryButton(const QString& text, const char* name) {
     auto* button = new QPushButton(text);
     button->setObjectName(QString::fromLatin1(name));
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(primaryButtonStyle());
+    button->setStyleSheet(app_style::filledButton(8, QStringLiteral("0px 12px")) +
+                          QStringLiteral(" QPushButton { font-size: 15px; min-height: 40px; }"));
     button->setMinimumHeight(44);
     return button;
 }
@@ -67,6 +55,7 @@ LoginScreen::LoginScreen(QWidget* parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes from control to control; the page follows the focus
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("loginPage"));
     page->setAutoFillBackground(true);
@@ -125,8 +114,6 @@ LoginScreen::LoginScreen(QWidget* parent)
     connect(m_codeInput, &CodeInput::changed, this, [this](const QString& code) { m_enteredCode = code; });
     for (int i = 0; i < CodeInput::length; ++i)
         connect(m_codeInput->cell(i), &QLineEdit::returnPressed, m_loginButton, &QPushButton::click);
-
-    setFocusProxy(m_phoneInput->numberField());
 }
 
 QWidget* LoginScreen::buildCodeStep() {
@@ -351,7 +338,11 @@ QCoro::Task<> LoginScreen::resendOtp() {
     // The code step was left meanwhile: the control has been reset for the next one.
     const bool stepShown = self->m_codeSent && control;
     if (OtpClient::isSuccess(reply)) {
-        if (stepShown) control->startCountdown();
+        if (stepShown) {
+            control->startCountdown();
+            // Ready for the new code: typed digits land in the first cell.
+            self->m_codeInput->cell(0)->setFocus(Qt::OtherFocusReason);
+        }
         self->toast(QStringLiteral("OTP resent on ") + phoneText, QStringLiteral("OTP"), false);
     } else {
         if (stepShown) control->setReady();

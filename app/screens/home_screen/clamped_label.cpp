@@ -14,6 +14,7 @@ ClampedLabel::ClampedLabel(int maxLines, QWidget* parent)
 void ClampedLabel::setText(const QString& text) {
     if (text == m_text) return;
     m_text = text;
+    setAccessibleName(text); // drawn by hand: the text is told to screen readers here
     updateGeometry();
     update();
 }

@@ -1,6 +1,7 @@
 #include "screens/home_screen/glassy_widgets.h"
 
 #include "constant.h"
+#include "widgets/app_style.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -46,6 +47,13 @@ GlassyIconButton::GlassyIconButton(HomeIcon icon, bool isActive, QWidget* parent
     setCursor(Qt::PointingHandCursor);
     setFixedSize(32, 32);
     setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::TabFocus); // a click leaves the focus where it was; the ring means the keyboard
+}
+
+void GlassyIconButton::setName(const QString& name) {
+    // Only a symbol is drawn: the tooltip says what it does, and screen readers read the same words.
+    setToolTip(name);
+    setAccessibleName(name);
 }
 
 void GlassyIconButton::setActive(bool active) {
@@ -85,4 +93,5 @@ void GlassyIconButton::paintEvent(QPaintEvent*) {
     p.setPen(QPen(border, 1));
     p.drawPath(outline);
     paintHomeIcon(p, m_icon, QRectF(7, 7, 18, 18), symbol);
+    if (hasFocus()) app_style::paintFocusRing(p, QRectF(rect()), 10);
 }

@@ -27,6 +27,8 @@ class GlassyIconButton : public QAbstractButton {
 public:
     GlassyIconButton(HomeIcon icon, bool isActive, QWidget* parent = nullptr);
 
+    // The tooltip and the accessible name.
+    void setName(const QString& name);
     void setActive(bool active);
     bool isActive() const { return m_active; }
     void setHomeIcon(HomeIcon icon);

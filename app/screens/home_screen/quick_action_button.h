@@ -17,4 +17,5 @@ protected:
 private:
     HomeIcon m_icon;
     QColor m_color;
+    QString m_label;
 };

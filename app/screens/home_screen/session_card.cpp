@@ -4,6 +4,7 @@
 #include "screens/home_screen/quick_action_button.h"
 #include "screens/home_screen/start_stop_bar.h"
 #include "screens/home_screen/stat_tile.h"
+#include "widgets/app_style.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -53,12 +54,7 @@ SessionCard::SessionCard(QWidget* parent)
     m_report = new QPushButton(QStringLiteral("Submit Daily Report"));
     m_report->setObjectName(QStringLiteral("submitReportButton"));
     m_report->setMinimumHeight(38);
-    m_report->setStyleSheet(
-        QStringLiteral("QPushButton { background: white; color: %1; border: 1.5px solid %1;"
-                       " border-radius: 10px; font-weight: bold; }"
-                       "QPushButton:hover { background: #FFF4EC; }"
-                       "QPushButton:disabled { color: #C9A58C; border-color: #EBCDB8; }")
-            .arg(primaryColor.name()));
+    m_report->setStyleSheet(app_style::outlinedButton(10, QStringLiteral("4px 12px")));
     column->addWidget(m_report);
 
     auto* actions = new QHBoxLayout;

@@ -8,12 +8,18 @@ StatTile::StatTile(const StatTileData& data, QWidget* parent)
     , m_data(data) {
     setFixedHeight(56);
     setMinimumWidth(120);
-    setAccessibleName(data.label);
+    describe();
+}
+
+void StatTile::describe() {
+    // Read as one: "Session 00:12".
+    setAccessibleName(m_data.label + QLatin1Char(' ') + m_data.valueText);
 }
 
 void StatTile::setValueText(const QString& text) {
     if (text == m_data.valueText) return;
     m_data.valueText = text;
+    describe();
     update();
 }
 

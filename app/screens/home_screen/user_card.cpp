@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 namespace {
 void setIfChanged(QLabel* label, const QString& text) {
@@ -68,13 +69,22 @@ UserCard::UserCard(QWidget* parent)
 
     m_settings = new GlassyIconButton(HomeIcon::Gear, false, profile);
     m_settings->setObjectName(QStringLiteral("settingsButton"));
+    m_settings->setName(QStringLiteral("Settings"));
     row->addWidget(m_settings, 0, Qt::AlignVCenter);
     m_pages->addWidget(profile);
 
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("settingsMenu"));
-    QAction* account = m_menu->addAction(QStringLiteral("My Account"));
+    // A heading, not an entry: drawn as such, and never selectable.
+    auto* heading = new QLabel(QStringLiteral("My Account"));
+    heading->setObjectName(QStringLiteral("settingsMenuHeading"));
+    heading->setStyleSheet(QStringLiteral("QLabel { color: #6B7280; font-weight: bold; font-size: 12px;"
+                                          " padding: 6px 16px 4px 16px; background: transparent; }"));
+    auto* account = new QWidgetAction(m_menu);
+    account->setText(heading->text());
+    account->setDefaultWidget(heading);
     account->setEnabled(false);
+    m_menu->addAction(account);
     m_menu->addSeparator();
     QAction* diagnostics = m_menu->addAction(QStringLiteral("System Diagnostics"));
     diagnostics->setObjectName(QStringLiteral("diagnosticsAction"));

@@ -15,7 +15,6 @@
 #include "widgets/branding.h"
 #include "widgets/shared_preferance.h"
 
-#include <QCoroTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -88,7 +87,7 @@ QCoro::Task<> SplashScreen::navigateNext() {
     const auto present = [&self] { return self && self->mounted(); };
 
     logLine(QStringLiteral("STEP 1: Navigate Start"));
-    co_await QCoro::sleepFor(500ms);
+    co_await sleepAtLeast(500ms);
     if (!present()) co_return;
 
     QString mobile;
@@ -118,7 +117,7 @@ QCoro::Task<> SplashScreen::navigateNext() {
         AdminProvider& admin = app->adminProvider();
         CompanyProvider& company = app->companyProvider();
         logLine(QStringLiteral("STEP 12: Providers Ready. Settle delay..."));
-        co_await QCoro::sleepFor(1s);
+        co_await sleepAtLeast(1s);
 
         logLine(QStringLiteral("STEP 13: Fetching User..."));
         co_await auth.mGetUser(mobile);
