@@ -16,4 +16,9 @@ struct CreditedWork {
 
 inline constexpr qint64 minimumScreenshotGapMs = 105000;
 
-CreditedWork countCreditedWork(QList<qint64> timestampsMs); // any order
+CreditedWork countCreditedWork(QList<qint64> timestampsMs); // any order, any values
+
+// Whether a screenshot time can be a real one: from 2000-01-01 up to the end of year 9999 (UTC).
+// Later days count as the query returns them; beyond these bounds the value is garbage, and date
+// arithmetic on it would overflow.
+bool isPlausibleScreenshotTime(qint64 ms);
