@@ -51,8 +51,9 @@ PhoneInput::PhoneInput(QWidget* parent)
     m_country->setCursor(Qt::PointingHandCursor);
 
     // Digits, with room for a pasted "+<dial code>" in front.
-    m_number->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^\\+?[0-9]{0,15}$")), m_number));
+    m_number->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QRegularExpression::anchoredPattern(QStringLiteral("\\+?[0-9]{0,15}"))),
+        m_number));
     m_number->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     m_number->setPlaceholderText(QStringLiteral("Mobile number"));
     m_number->setFixedHeight(44);
