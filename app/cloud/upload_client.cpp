@@ -1,11 +1,11 @@
 #include "cloud/upload_client.h"
 
+#include "core/async.h"
 #include "core/log.h"
 #include "core/timings.h"
 #include "platform/cloud/http_client.h"
 #include "settings.h"
 
-#include <QCoroTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHttpMultiPart>
@@ -114,7 +114,7 @@ QCoro::Task<std::optional<QString>> UploadClient::upload(QString path, Options o
                     QStringLiteral(" Error: ") + attempt.error);
             break;
         }
-        if (n < options.attempts) co_await QCoro::sleepFor(options.retryGap);
+        if (n < options.attempts) co_await pauseFor(options.retryGap);
     }
     co_return std::nullopt;
 }

@@ -8,7 +8,6 @@
 #include "widgets/overlay_dialog.h"
 
 #include <QCoreApplication>
-#include <QCoroTimer>
 #include <QEvent>
 #include <QPushButton>
 
@@ -170,7 +169,7 @@ QCoro::Task<> IdleWatcher::cancelWarning() {
         removeHooks();
         if (m_host.isMounted() && m_warning.isOpen()) {
             m_warning.close();
-            co_await QCoro::sleepFor(Timings::current().idleWarningCloseSettle);
+            co_await pauseFor(Timings::current().idleWarningCloseSettle);
             if (!self) co_return;
         }
         if (m_windowManager) m_windowManager->setAlwaysOnTop(m_host.isPinned());

@@ -12,7 +12,6 @@
 #include "widgets/shared_preferance.h"
 
 #include <QCoroFuture>
-#include <QCoroTimer>
 #include <QFile>
 #include <QStandardPaths>
 
@@ -100,7 +99,7 @@ QCoro::Task<> ScreenshotPipeline::screenshotTick() {
         logLine(QStringLiteral("✅ screenshot uploaded"));
         const QString number = storedMobileNumber();
         if (!number.isEmpty() && stats) spawn(stats->refreshStats(number), "refreshStats");
-        co_await QCoro::sleepFor(Timings::current().screenshotDeleteDelay);
+        co_await pauseFor(Timings::current().screenshotDeleteDelay);
         deleteCaptureFile(path);
     } catch (const std::exception& e) {
         logLine(QStringLiteral("⚠️ Screenshot Loop Error: ") + errorText(e));

@@ -16,7 +16,6 @@
 #include "widgets/build_toast.h"
 #include "widgets/shared_preferance.h"
 
-#include <QCoroTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -102,7 +101,7 @@ QCoro::Task<> SplashScreen::navigateNext() {
     const auto present = [&self] { return self && self->mounted(); };
 
     logLine(QStringLiteral("STEP 1: Navigate Start"));
-    co_await QCoro::sleepFor(500ms);
+    co_await pauseFor(500ms);
     if (!present()) co_return;
 
     QString mobile;
@@ -132,7 +131,7 @@ QCoro::Task<> SplashScreen::navigateNext() {
         AdminProvider& admin = app->adminProvider();
         CompanyProvider& company = app->companyProvider();
         logLine(QStringLiteral("STEP 12: Providers Ready. Settle delay..."));
-        co_await QCoro::sleepFor(1s);
+        co_await pauseFor(1s);
 
         logLine(QStringLiteral("STEP 13: Fetching User..."));
         co_await auth.mGetUser(mobile);
