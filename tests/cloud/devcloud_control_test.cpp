@@ -273,8 +273,9 @@ struct RunningProgram {
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(PELMORA_DEVCLOUD_BIN), arguments);
         if (!process.waitForStarted(5000)) return false;
+        // Generous: a sanitized build on a busy machine starts slowly.
         testing_support::waitUntil(
-            [&] { return process.canReadLine() || process.state() == QProcess::NotRunning; });
+            [&] { return process.canReadLine() || process.state() == QProcess::NotRunning; }, 30s);
         firstLine = QString::fromUtf8(process.readLine()).trimmed();
         return process.state() == QProcess::Running;
     }
@@ -321,7 +322,7 @@ TEST(DevCloudProgram, PrintsWhereItListensAndKeepsItsDataAcrossRuns) {
                  R"({"widgetId":"3a5e0c7f9b2d4e6f8a1c3b5d",)"
                  R"("tokenAuth":"PelmoraDevOtpToken0000001","identifier":"+919876543210"})");
         EXPECT_EQ(parse(sent)[QLatin1String("type")].toString(), QStringLiteral("success"));
-        testing_support::waitUntil([&] { return program.process.canReadLine(); });
+        testing_support::waitUntil([&] { return program.process.canReadLine(); }, 20s);
         EXPECT_EQ(program.process.readLine().trimmed(), QByteArray("OTP for +919876543210: 123456"));
         EXPECT_EQ(program.stop(), 0);
     }
