@@ -71,8 +71,8 @@ int compareUtf8(const QString& a, const QString& b) {
 
 // Seconds and nanoseconds of an RFC 3339 text; nullopt when it is not one.
 std::optional<std::pair<qint64, int>> parseTimestamp(const QString& text) {
-    static const QRegularExpression shape(QStringLiteral(
-        "^(\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2})(?:\\.(\\d{1,9}))?(Z|[+-]\\d{2}:\\d{2})$"));
+    static const QRegularExpression shape(QRegularExpression::anchoredPattern(QStringLiteral(
+        "(\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2})(?:\\.(\\d{1,9}))?(Z|[+-]\\d{2}:\\d{2})")));
     const QRegularExpressionMatch m = shape.match(text);
     if (!m.hasMatch()) return std::nullopt;
     const QDateTime dt = QDateTime::fromString(m.captured(1) + m.captured(3), Qt::ISODate);

@@ -29,14 +29,6 @@ void checkRedirect(const QUrl& from, const QUrl& to) {
                                HttpClient::redacted(to));
 }
 
-QJsonObject decodeReply(const QByteArray& body) {
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        throw OtpError::exchangeFailed(QStringLiteral("Reply is not a JSON object"));
-    return doc.object();
-}
-
 // POSTs the body, then follows redirects by hand (GET, same Content-Type, no body), each exchange
 // with its own deadline. Qt's own redirect handling would hide the limit and the failing method.
 QCoro::Task<QJsonObject> exchange(QUrl url, QByteArray body) {
@@ -71,7 +63,7 @@ QCoro::Task<QJsonObject> exchange(QUrl url, QByteArray body) {
             ++followed;
             continue;
         }
-        if (response.status >= 200 && response.status <= 399) co_return decodeReply(response.body);
+        if (response.status >= 200 && response.status <= 399) co_return OtpClient::decodeReply(response.body);
 
         throw OtpError::raised(QStringLiteral("Failed to ") +
                                (viaRedirect ? QStringLiteral("get") : QStringLiteral("post")) +
@@ -167,6 +159,14 @@ QCoro::Task<std::optional<QJsonObject>> OtpClient::retryOtp(const std::optional<
                                                   {QStringLiteral("retryChannel"), retryChannel}});
     return perform({m_vendorHost, QStringLiteral("/api/v5/widget/retryOtp"), body.toJson(),
                     QStringLiteral("Error retrying OTP: "), QString()});
+}
+
+QJsonObject OtpClient::decodeReply(const QByteArray& body) {
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        throw OtpError::exchangeFailed(QStringLiteral("Reply is not a JSON object"));
+    return doc.object();
 }
 
 bool OtpClient::isSuccess(const std::optional<QJsonObject>& reply) {

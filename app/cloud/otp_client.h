@@ -42,6 +42,8 @@ public:
     QCoro::Task<std::optional<QJsonObject>> retryOtp(const std::optional<QString>& requestId,
                                                      int retryChannel = 11) const;
 
+    // A reply body as the service's answer: a JSON object, else OtpError.
+    static QJsonObject decodeReply(const QByteArray& body);
     // A reply counts as success when its `type` is "success".
     static bool isSuccess(const std::optional<QJsonObject>& reply);
     // The reply as compact JSON for the log, or "null".

@@ -65,15 +65,20 @@ QCoro::Task<UploadAttempt> UploadClient::sendOnce(QString path, Options options)
         attempt.error = response.error;
         co_return attempt;
     }
+    co_return readReply(response.status, response.body);
+}
+
+UploadAttempt UploadClient::readReply(int status, const QByteArray& body) {
+    UploadAttempt attempt;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(response.body);
+    const QString text = utf8.decode(body);
     if (utf8.hasError()) {
-        attempt.error = QStringLiteral("reply body is not valid UTF-8 (HTTP %1)").arg(response.status);
-        co_return attempt;
+        attempt.error = QStringLiteral("reply body is not valid UTF-8 (HTTP %1)").arg(status);
+        return attempt;
     }
-    attempt.status = response.status;
+    attempt.status = status;
     attempt.body = text.trimmed();
-    if (response.status != 200) {
+    if (status != 200) {
         attempt.kind = UploadAttempt::Kind::HttpStatus;
     } else if (startsWithWebScheme(attempt.body)) {
         attempt.kind = UploadAttempt::Kind::PublicUrl;
@@ -81,7 +86,7 @@ QCoro::Task<UploadAttempt> UploadClient::sendOnce(QString path, Options options)
     } else {
         attempt.kind = UploadAttempt::Kind::NotAUrl;
     }
-    co_return attempt;
+    return attempt;
 }
 
 QCoro::Task<std::optional<QString>> UploadClient::upload(QString path, Options options) {
@@ -103,7 +108,7 @@ QCoro::Task<std::optional<QString>> UploadClient::upload(QString path, Options o
                     QStringLiteral(" Error: ") + attempt.error);
             break;
         }
-        if (n < options.attempts) co_await sleepAtLeast(options.retryGap);
+        if (n < options.attempts) co_await pauseFor(options.retryGap);
     }
     co_return std::nullopt;
 }

@@ -2,7 +2,8 @@
 
 #include "core/log.h"
 
-#include <QCoroTimer>
+#include <QCoreApplication>
+#include <QSet>
 #include <QTimer>
 
 #include <exception>
@@ -17,6 +18,11 @@ QCoro::Task<> guarded(QCoro::Task<> task, const char* name) {
         reportAsyncError(QStringLiteral("unknown error"), name);
     }
 }
+
+QSet<Pause*>& waitingPauses() {
+    static QSet<Pause*> pauses;
+    return pauses;
+}
 } // namespace
 
 void reportAsyncError(const QString& error, const char* where) {
@@ -30,10 +36,33 @@ void spawn(QCoro::Task<> task, const char* name) {
     guarded(std::move(task), name);
 }
 
-QCoro::Task<> sleepAtLeast(std::chrono::milliseconds duration) {
-    QTimer timer;
-    timer.setTimerType(Qt::PreciseTimer);
-    timer.setSingleShot(true);
-    timer.start(duration);
-    co_await timer;
+Pause::~Pause() {
+    waitingPauses().remove(this);
+}
+
+void Pause::await_suspend(std::coroutine_handle<> waiting) {
+    static const bool endsAtTeardown = [] {
+        qAddPostRoutine(&Pause::endAll);
+        return true;
+    }();
+    Q_UNUSED(endsAtTeardown);
+    m_waiting = waiting;
+    waitingPauses().insert(this);
+    m_timer = std::make_unique<QTimer>();
+    m_timer->setTimerType(Qt::PreciseTimer);
+    m_timer->setSingleShot(true);
+    QObject::connect(m_timer.get(), &QTimer::timeout, [this] { end(); });
+    m_timer->start(m_duration);
+}
+
+void Pause::end() {
+    if (!waitingPauses().remove(this)) return;
+    m_timer->stop();
+    // May finish the coroutine and free this object: nothing after this line.
+    m_waiting.resume();
+}
+
+void Pause::endAll() {
+    while (!waitingPauses().isEmpty())
+        (*waitingPauses().begin())->end();
 }

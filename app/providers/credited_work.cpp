@@ -54,3 +54,9 @@ QString creditLabel(CreditStatus status) {
     }
     return {};
 }
+
+bool isPlausibleScreenshotTime(qint64 ms) {
+    constexpr qint64 year2000 = 946684800000;     // 2000-01-01T00:00:00Z
+    constexpr qint64 year10000 = 253402300800000; // 10000-01-01T00:00:00Z
+    return ms >= year2000 && ms < year10000;
+}

@@ -118,6 +118,9 @@ QCoro::Task<> MyAuthProvider::refreshStats(QString mobileNumber) {
         }
         ScreenshotTimes times = screenshotTimesFromQueryReply(r.body);
         logLine(QStringLiteral("Stats Sync: Received %1 records for today").arg(times.elements));
+        if (times.implausible > 0)
+            logLine(QStringLiteral("Stats Sync: skipped %1 records whose timestamp is no real time")
+                        .arg(times.implausible));
         const CreditedWork work = countCreditedWork(std::move(times.timestamps));
 
         m_todayDuration = work.duration();

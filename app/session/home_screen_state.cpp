@@ -23,7 +23,7 @@
 #include "widgets/shared_preferance.h"
 
 #include <QCoreApplication>
-#include <QCoroTimer>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
@@ -170,20 +170,22 @@ QCoro::Task<> HomeScreenState::initializeAsync() {
         m_numberAtStart = number;
 
         if (!number.isEmpty() && mounted()) {
-            MyAuthProvider* auth = m_services.auth;
-            CompanyProvider* company = m_services.company;
+            // The stores may go away during a wait (the root coming down): checked after each one.
+            const QPointer<MyAuthProvider> auth = m_services.auth;
+            const QPointer<CompanyProvider> company = m_services.company;
             logLine(QStringLiteral("HomeScreen: Listening to user..."));
             co_await auth->mGetUser(number);
+            if (!mounted() || !auth || !company) co_return;
             if (auth->user() && !auth->user()->companyEmail.isEmpty())
                 co_await company->mGetCompanyByEmail(auth->user()->companyEmail);
-            if (!mounted()) co_return;
+            if (!mounted() || !auth) co_return;
             auth->listenToUser(number);
             logLine(QStringLiteral("HomeScreen: Refreshing stats..."));
             co_await auth->refreshStats(number);
-            if (!mounted()) co_return;
+            if (!mounted() || !auth) co_return;
             logLine(QStringLiteral("HomeScreen: Stats refreshed."));
             m_statsTimer = startPeriodic(Timings::current().statsRefresh, [this, auth, number] {
-                if (m_mounted) spawn(auth->refreshStats(number), "MyAuthProvider.refreshStats");
+                if (m_mounted && auth) spawn(auth->refreshStats(number), "MyAuthProvider.refreshStats");
             });
         }
 
@@ -207,10 +209,10 @@ QCoro::Task<> HomeScreenState::initializeAsync() {
 QCoro::Task<> HomeScreenState::afterFirstFrame() {
     QPointer<HomeScreenState> self(this);
     // The view paints on the update request already posted; a zero timer runs after it.
-    co_await QCoro::sleepFor(0ms);
+    co_await pauseFor(0ms);
     if (!self) co_return;
     logLine(QStringLiteral("HomeScreen: Post frame callback triggered."));
-    co_await sleepAtLeast(Timings::current().homeListenerDelay);
+    co_await pauseFor(Timings::current().homeListenerDelay);
     if (!self || !self->m_mounted) co_return;
     logLine(QStringLiteral("HomeScreen: Setting up listeners..."));
     setupUserUpdateListener();

@@ -181,7 +181,7 @@ QCoro::Task<> IdleWatcher::cancelWarning() {
         removeHooks();
         if (m_host.isMounted() && m_warning.isOpen()) {
             m_warning.close();
-            co_await sleepAtLeast(Timings::current().idleWarningCloseSettle);
+            co_await pauseFor(Timings::current().idleWarningCloseSettle);
             if (!self) co_return;
         }
         if (m_windowManager) m_windowManager->setAlwaysOnTop(m_host.isPinned());

@@ -99,7 +99,7 @@ QCoro::Task<> ScreenshotPipeline::screenshotTick() {
         logLine(QStringLiteral("✅ screenshot uploaded"));
         const QString number = storedMobileNumber();
         if (!number.isEmpty() && stats) spawn(stats->refreshStats(number), "refreshStats");
-        co_await sleepAtLeast(Timings::current().screenshotDeleteDelay);
+        co_await pauseFor(Timings::current().screenshotDeleteDelay);
         deleteCaptureFile(path);
     } catch (const std::exception& e) {
         logLine(QStringLiteral("⚠️ Screenshot Loop Error: ") + errorText(e));

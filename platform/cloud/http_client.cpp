@@ -23,6 +23,11 @@ namespace {
 QPointer<QNetworkAccessManager> sharedManager;
 
 void deleteSharedManager() {
+    if (!sharedManager) return;
+    // A reply deleted with its manager never finishes, and whoever awaits it would never resume:
+    // its coroutine frames would be left behind. Aborted, each ends as a failed request instead.
+    for (QNetworkReply* reply : sharedManager->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly))
+        if (!reply->isFinished()) reply->abort();
     delete sharedManager.data();
 }
 } // namespace

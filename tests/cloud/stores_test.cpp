@@ -122,8 +122,17 @@ TEST_F(StoresTest, OnePollPerStoreFollowsTheLatestNumber) {
     EXPECT_EQ(requestCount("GET", QStringLiteral("users/111$")), 0);
 
     auth.stopListening();
-    spin(50ms);
-    const int before = int(cloud->requests().size());
+    // A poll sent just before the stop may still arrive (late on a slow machine): wait for quiet.
+    int before = -1;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const int now = int(cloud->requests().size());
+            if (now == before) return true;
+            before = now;
+            spin(250ms);
+            return false;
+        },
+        10s));
     spin(300ms);
     EXPECT_EQ(int(cloud->requests().size()), before);
 }

@@ -108,8 +108,8 @@ CodeInput::CodeInput(QWidget* parent)
         cell->setAlignment(Qt::AlignCenter);
         cell->setInputMethodHints(Qt::ImhDigitsOnly);
         // Several digits reach a cell only by a paste from the context menu or a drop; they are spread.
-        cell->setValidator(
-            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[0-9]*$")), cell));
+        cell->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]*"))), cell));
         cell->setStyleSheet(style);
         connect(cell, &QLineEdit::textEdited, this, [this, i](const QString& text) {
             if (text.size() > 1) {

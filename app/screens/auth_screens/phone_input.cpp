@@ -53,8 +53,8 @@ PhoneInput::PhoneInput(QWidget* parent)
     m_country->setCursor(Qt::PointingHandCursor);
 
     // Digits only; the dial code is the country selector's.
-    m_number->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[0-9]{0,15}$")), m_number));
+    m_number->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{0,15}"))), m_number));
     m_number->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     m_number->setPlaceholderText(QStringLiteral("Mobile number"));
     m_number->setFixedHeight(44);

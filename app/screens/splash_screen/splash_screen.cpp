@@ -13,6 +13,7 @@
 #include "screens/home_screen/home_screen.h"
 #include "settings.h"
 #include "widgets/branding.h"
+#include "widgets/build_toast.h"
 #include "widgets/shared_preferance.h"
 
 #include <QLabel>
@@ -62,15 +63,28 @@ void SplashScreen::showEvent(QShowEvent* event) {
 }
 
 QCoro::Task<> SplashScreen::initializeApp() {
+    // Two separate steps: a preference file that cannot be used must not keep the cloud client
+    // (and with it sign-in) from starting.
     try {
         logLine(QStringLiteral("Splash: Initializing Prefs..."));
         setPreferenceStore(PreferenceStore::open());
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("Splash Initialization Error: ") + errorText(e));
+    }
+    try {
         logLine(QStringLiteral("Splash: Initializing Firebase..."));
         CloudAppCore* cloud = MyApp::instance() ? MyApp::instance()->plugins().cloudAppCore : nullptr;
         if (!cloud) throw CloudInitError("no cloud client");
         cloud->initializeApp(cloudOptions());
         cloud->firestore().setPersistenceEnabled(false);
         cloud->firestore().setCacheSizeBytes(-1);
+    } catch (const CloudInitError& e) {
+        logLine(QStringLiteral("Splash Initialization Error: ") + errorText(e));
+        // Nothing works without the cloud: name the setting to fix, once (the splash runs once). The
+        // splash is still being built here, so the toast goes on the root's window.
+        if (!e.option.isEmpty())
+            BuildToast::show(navigatorKey(), QStringLiteral("The setting %1 %2.").arg(e.option, e.problem),
+                             QStringLiteral("Settings error"), toastRed);
     } catch (const std::exception& e) {
         logLine(QStringLiteral("Splash Initialization Error: ") + errorText(e));
     }
@@ -87,7 +101,7 @@ QCoro::Task<> SplashScreen::navigateNext() {
     const auto present = [&self] { return self && self->mounted(); };
 
     logLine(QStringLiteral("STEP 1: Navigate Start"));
-    co_await sleepAtLeast(500ms);
+    co_await pauseFor(500ms);
     if (!present()) co_return;
 
     QString mobile;
@@ -117,7 +131,7 @@ QCoro::Task<> SplashScreen::navigateNext() {
         AdminProvider& admin = app->adminProvider();
         CompanyProvider& company = app->companyProvider();
         logLine(QStringLiteral("STEP 12: Providers Ready. Settle delay..."));
-        co_await sleepAtLeast(1s);
+        co_await pauseFor(1s);
 
         logLine(QStringLiteral("STEP 13: Fetching User..."));
         co_await auth.mGetUser(mobile);
