@@ -26,7 +26,8 @@ void deleteSharedManager() {
     if (!sharedManager) return;
     // A reply deleted with its manager never finishes, and whoever awaits it would never resume:
     // its coroutine frames would be left behind. Aborted, each ends as a failed request instead.
-    for (QNetworkReply* reply : sharedManager->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly))
+    // The private managers of requests with a body are its children: their replies too.
+    for (QNetworkReply* reply : sharedManager->findChildren<QNetworkReply*>())
         if (!reply->isFinished()) reply->abort();
     delete sharedManager.data();
 }
