@@ -28,8 +28,9 @@ QPointer<QNetworkAccessManager> sharedManager;
 void deleteSharedManager() {
     if (!sharedManager) return;
     // A reply deleted with its manager never finishes, and whoever awaits it would never resume:
-    // its coroutine frames would be left behind. Aborted, each ends as a failed request instead.
-    for (QNetworkReply* reply : sharedManager->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly))
+    // its coroutine frames would be left behind. Aborted, each ends as a failed request instead;
+    // the replies of the requests with a body belong to the private managers under this one.
+    for (QNetworkReply* reply : sharedManager->findChildren<QNetworkReply*>())
         if (!reply->isFinished()) reply->abort();
     delete sharedManager.data();
 }
