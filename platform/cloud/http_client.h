@@ -36,7 +36,8 @@ struct HttpRequest {
     std::chrono::milliseconds bodyIdleLimit{0};
     bool followRedirects = true;
     // The longest body the reply may have (after any decompression): a longer one, announced or
-    // arriving, fails the exchange at once and is read no further. Each caller sets its endpoint's.
+    // arriving, fails the exchange at once and is read no further. Each caller sets its endpoint's
+    // (reply_limits); 0 sets none.
     qint64 maxBodyBytes = reply_limits::document;
 };
 
