@@ -4,6 +4,7 @@
 #include "core/timings.h"
 #include "platform/cloud/http_client.h"
 #include "platform/cloud/ordered_json.h"
+#include "platform/text_excerpt.h"
 #include "settings.h"
 
 #include <QJsonDocument>
@@ -23,10 +24,10 @@ bool isWebScheme(const QUrl& url) {
 void checkRedirect(const QUrl& from, const QUrl& to) {
     if (!to.isValid() || !isWebScheme(to))
         throw OtpError::raised(QStringLiteral("Refusing redirect to unsupported URL: ") +
-                               HttpClient::redacted(to));
+                               excerpt(HttpClient::redacted(to)));
     if (from.scheme() == QLatin1String("https") && to.scheme() != QLatin1String("https"))
         throw OtpError::raised(QStringLiteral("Refusing redirect from https to http: ") +
-                               HttpClient::redacted(to));
+                               excerpt(HttpClient::redacted(to)));
 }
 
 // POSTs the body, then follows redirects by hand (GET, same Content-Type, no body), each exchange
@@ -43,6 +44,7 @@ QCoro::Task<QJsonObject> exchange(QUrl url, QByteArray body) {
         request.body = body;
         request.deadline = Timings::current().otpRequest;
         request.followRedirects = false;
+        request.maxBodyBytes = reply_limits::otpReply;
         const HttpResponse response = co_await HttpClient::send(std::move(request));
 
         if (!response.hasStatus)
@@ -54,7 +56,7 @@ QCoro::Task<QJsonObject> exchange(QUrl url, QByteArray body) {
             const QUrl next = url.resolved(QUrl(QString::fromUtf8(location)));
             if (followed == maxRedirects)
                 throw OtpError::raised(QStringLiteral("Too many redirects for URL: ") +
-                                       HttpClient::redacted(next));
+                                       excerpt(HttpClient::redacted(next)));
             checkRedirect(url, next);
             url = next;
             method = QByteArrayLiteral("GET");
@@ -68,7 +70,7 @@ QCoro::Task<QJsonObject> exchange(QUrl url, QByteArray body) {
         throw OtpError::raised(QStringLiteral("Failed to ") +
                                (viaRedirect ? QStringLiteral("get") : QStringLiteral("post")) +
                                QStringLiteral(" data: ") + QString::number(response.status) +
-                               QStringLiteral(", ") + QString::fromUtf8(response.body));
+                               QStringLiteral(", ") + excerpt(response.body));
     }
 }
 
@@ -175,5 +177,5 @@ bool OtpClient::isSuccess(const std::optional<QJsonObject>& reply) {
 
 QString OtpClient::replyText(const std::optional<QJsonObject>& reply) {
     if (!reply) return QStringLiteral("null");
-    return QString::fromUtf8(QJsonDocument(*reply).toJson(QJsonDocument::Compact));
+    return excerpt(QJsonDocument(*reply).toJson(QJsonDocument::Compact));
 }

@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "core/timings.h"
 #include "platform/cloud/http_client.h"
+#include "platform/text_excerpt.h"
 #include "settings.h"
 
 #include <QFile>
@@ -59,6 +60,7 @@ QCoro::Task<UploadAttempt> UploadClient::sendOnce(QString path, Options options)
     request.bodyIdleLimit = options.bodyIdleLimit;
     // A redirect is a failed attempt with its status, never a re-post elsewhere.
     request.followRedirects = false;
+    request.maxBodyBytes = reply_limits::uploadReply;
 
     const HttpResponse response = co_await HttpClient::send(std::move(request));
     if (!response.hasStatus) {
@@ -94,14 +96,14 @@ QCoro::Task<std::optional<QString>> UploadClient::upload(QString path, Options o
         const UploadAttempt attempt = co_await sendOnce(path, options);
         switch (attempt.kind) {
         case UploadAttempt::Kind::PublicUrl:
-            logLine(QStringLiteral("✅ Hostinger upload success: ") + attempt.url);
+            logLine(QStringLiteral("✅ Hostinger upload success: ") + excerpt(attempt.url));
             co_return attempt.url;
         case UploadAttempt::Kind::NotAUrl:
-            logLine(QStringLiteral("❌ Hostinger upload non-URL response: ") + attempt.body);
+            logLine(QStringLiteral("❌ Hostinger upload non-URL response: ") + excerpt(attempt.body));
             break;
         case UploadAttempt::Kind::HttpStatus:
             logLine(QStringLiteral("❌ Hostinger Upload HTTP ") + QString::number(attempt.status) +
-                    QStringLiteral(": ") + attempt.body);
+                    QStringLiteral(": ") + excerpt(attempt.body));
             break;
         case UploadAttempt::Kind::Failed:
             logLine(QStringLiteral("Hostinger Upload Attempt ") + QString::number(n) +

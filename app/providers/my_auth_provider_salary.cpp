@@ -2,6 +2,7 @@
 #include "core/log.h"
 #include "models/parse_rules.h"
 #include "platform/cloud/plain_value.h"
+#include "platform/text_excerpt.h"
 #include "providers/company_provider.h"
 #include "providers/my_auth_provider.h"
 #include "session/work_location_rules.h"
@@ -66,7 +67,7 @@ QCoro::Task<QList<ScreenshotModel>> MyAuthProvider::screenshotRecords(QString mo
             if (record.timestamp) records.append(std::move(record));
         } catch (const RecordError& e) {
             // One foreign record must not hide a month of work.
-            logLine(QStringLiteral("Salary: skipped screenshot ") + d.id + QStringLiteral(": ") +
+            logLine(QStringLiteral("Salary: skipped screenshot ") + excerpt(d.id) + QStringLiteral(": ") +
                     errorText(e));
         }
     }
@@ -110,7 +111,7 @@ MyAuthProvider::getMonthlySalaryTable(CompanyProvider& company, QString mobileNu
     for (const KitDocument& report : reports) {
         const QVariant ts = report.fields.value(timestampField);
         if (kindOf(ts) != ValueKind::Integer) {
-            logLine(QStringLiteral("getMonthlySalaryTable: skipped report ") + report.id +
+            logLine(QStringLiteral("getMonthlySalaryTable: skipped report ") + excerpt(report.id) +
                     QStringLiteral(": timestamp is not a whole number"));
             continue;
         }

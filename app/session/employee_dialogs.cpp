@@ -22,12 +22,13 @@ QCoro::Task<double> noEarnings() {
 
 // The day's earnings shown in the gallery's banner.
 QCoro::Task<double> HomeScreenState::dayEarnings(QDate date, QString mobileNumber) {
-    // Only the stores are used, and they outlive the screen.
+    // Only the stores are used; the computation checks them after each of its waits.
+    if (!m_services.auth || !m_services.company) return noEarnings();
     return m_services.auth->calculateTodaySalary(*m_services.company, date, std::move(mobileNumber));
 }
 
 void HomeScreenState::showPcScreenshotsDialog() {
-    if (!m_mounted) return;
+    if (!m_mounted || !m_services.auth || !m_services.company) return;
     QString number;
     try {
         number = storedMobileNumber();
@@ -54,7 +55,7 @@ void HomeScreenState::showPcScreenshotsDialog() {
 }
 
 void HomeScreenState::showPcCompanyAndIdCardDialog() {
-    if (!m_mounted) return;
+    if (!m_mounted || !m_services.auth || !m_services.company) return;
     IdCardSnapshot snapshot{m_services.company->organization(), m_services.auth->user()};
     ProfilePictureServices services;
     services.filePicker = m_services.filePicker;
@@ -68,7 +69,7 @@ void HomeScreenState::showPcCompanyAndIdCardDialog() {
 }
 
 void HomeScreenState::showWorkCalendar() {
-    if (!m_mounted) return;
+    if (!m_mounted || !m_services.auth) return;
     const std::optional<UserModel>& user = m_services.auth->user();
     if (!user) {
         toast(QStringLiteral("User data not loaded"), QStringLiteral("Error"), toastRed);

@@ -7,6 +7,7 @@
 #include "core/timings.h"
 #include "main.h"
 #include "navigator.h"
+#include "platform/text_excerpt.h"
 #include "platform/url_launcher.h"
 #include "platform/window_manager.h"
 #include "providers/admin_provider.h"
@@ -166,7 +167,7 @@ QCoro::Task<> HomeScreenState::initializeAsync() {
 
         const QString number = storedMobileNumber(); // throws when the store cannot be read
         logLine(QStringLiteral("HomeScreen: userId = ") +
-                (number.isEmpty() ? QStringLiteral("null") : number));
+                (number.isEmpty() ? QStringLiteral("null") : excerpt(number)));
         m_numberAtStart = number;
 
         if (!number.isEmpty() && mounted()) {
@@ -254,7 +255,7 @@ void HomeScreenState::setupUserUpdateListener() {
 }
 
 void HomeScreenState::onUserProviderUpdate() {
-    if (!m_mounted) return;
+    if (!m_mounted || !m_services.auth || !m_services.company) return;
     const std::optional<UserModel>& user = m_services.auth->user();
     if (!user) return;
 
@@ -327,24 +328,26 @@ void HomeScreenState::leaveForLogin() {
 
 QCoro::Task<> HomeScreenState::checkVersion() {
     QPointer<HomeScreenState> self(this);
-    AdminProvider* admin = m_services.admin;
+    const QPointer<AdminProvider> admin = m_services.admin;
+    if (!admin) co_return;
     if (!admin->adminConfig()) co_await admin->mGetAdmin();
-    if (!self || !self->m_mounted) co_return;
+    if (!self || !self->m_mounted || !admin) co_return;
     if (!admin->adminConfig()) co_return;
 
     const QString builtIn = Settings::instance().appVersion();
     const QString latest = admin->adminConfig()->version;
     if (latest == builtIn) co_return;
 
-    OverlayDialog* dialog = openDialog(QStringLiteral("New Update"),
-                                       QStringLiteral("You are using old version ") + builtIn +
-                                           QStringLiteral(". Latest is ") + latest + QStringLiteral("."),
-                                       {QStringLiteral("Update")}, false, QStringLiteral("newUpdateDialog"));
+    OverlayDialog* dialog =
+        openDialog(QStringLiteral("New Update"),
+                   QStringLiteral("You are using old version ") + builtIn + QStringLiteral(". Latest is ") +
+                       excerpt(latest, text_limits::shownName) + QStringLiteral("."),
+                   {QStringLiteral("Update")}, false, QStringLiteral("newUpdateDialog"));
     if (!dialog) co_return;
     dialog->keepOpenOn(QStringLiteral("Update")); // a forced update: the dialog never closes
     connect(dialog, &OverlayDialog::clicked, this, [this](const QString&) {
-        const QString link =
-            m_services.admin->adminConfig() ? m_services.admin->adminConfig()->windowsUrl : QString();
+        const AdminProvider* admin = m_services.admin;
+        const QString link = admin && admin->adminConfig() ? admin->adminConfig()->windowsUrl : QString();
         const QUrl url(link, QUrl::StrictMode);
         // The link comes from the database: only a web address is handed to the desktop.
         UrlLauncher* launcher = m_services.urlLauncher;

@@ -37,11 +37,13 @@ class WindowManager;
 struct OrganizationModel;
 struct UserModel;
 
-// What the main screen's state works with: the three stores and the platform services.
+// What the main screen's state works with: the three stores and the platform services. The stores
+// go with the root: after a wait, work checks that its store is still there (a null pointer) before
+// reading it.
 struct HomeServices {
-    MyAuthProvider* auth = nullptr;
-    CompanyProvider* company = nullptr;
-    AdminProvider* admin = nullptr;
+    QPointer<MyAuthProvider> auth;
+    QPointer<CompanyProvider> company;
+    QPointer<AdminProvider> admin;
     WindowManager* windowManager = nullptr;
     UrlLauncher* urlLauncher = nullptr;
     WifiInfo* wifiInfo = nullptr;

@@ -4,6 +4,7 @@
 #include "core/log.h"
 #include "core/timings.h"
 #include "platform/idle_clock.h"
+#include "platform/text_excerpt.h"
 #include "platform/window_manager.h"
 #include "widgets/overlay_dialog.h"
 
@@ -92,7 +93,7 @@ double IdleWatcher::idleLimitSeconds() {
     const QString shown = idleTime.toString();
     if (m_loggedUnusableIdleTime != shown) {
         m_loggedUnusableIdleTime = shown;
-        logLine(QStringLiteral("Idle limit: idleTime \"") + shown +
+        logLine(QStringLiteral("Idle limit: idleTime \"") + excerpt(shown) +
                 QStringLiteral("\" is not a number of minutes; using 2 minutes"));
     }
     return defaultLimitSeconds;

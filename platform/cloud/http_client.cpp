@@ -1,5 +1,7 @@
 #include "platform/cloud/http_client.h"
 
+#include "platform/text_excerpt.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QCoroNetworkReply>
@@ -12,6 +14,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 QByteArray HttpResponse::header(const QByteArray& name) const {
     for (const auto& [key, value] : headers)
@@ -25,8 +28,8 @@ QPointer<QNetworkAccessManager> sharedManager;
 void deleteSharedManager() {
     if (!sharedManager) return;
     // A reply deleted with its manager never finishes, and whoever awaits it would never resume:
-    // its coroutine frames would be left behind. Aborted, each ends as a failed request instead.
-    // The private managers of requests with a body are its children: their replies too.
+    // its coroutine frames would be left behind. Aborted, each ends as a failed request instead;
+    // the replies of the requests with a body belong to the private managers under this one.
     for (QNetworkReply* reply : sharedManager->findChildren<QNetworkReply*>())
         if (!reply->isFinished()) reply->abort();
     delete sharedManager.data();
@@ -116,15 +119,21 @@ QString errorName(QNetworkReply::NetworkError e) {
     return QString::fromLatin1(name ? name : "unknown");
 }
 
+// The reply's Content-Length, when it has a valid one.
+std::optional<qint64> declaredLength(const QNetworkReply& reply) {
+    const QByteArray declared = reply.rawHeader("Content-Length");
+    if (declared.isEmpty()) return std::nullopt;
+    bool ok = false;
+    const qint64 length = declared.trimmed().toLongLong(&ok);
+    return ok ? std::optional(length) : std::nullopt;
+}
+
 // Fewer body bytes than the reply's Content-Length announced. Qt drops that header when it unpacks a
 // compressed body, and then reports a short body as an error itself.
 bool shorterThanDeclared(const QNetworkReply& reply, const QByteArray& method, int status, qint64 got) {
     if (method == "HEAD" || status < 200 || status == 204 || status == 304) return false;
-    const QByteArray declared = reply.rawHeader("Content-Length");
-    if (declared.isEmpty()) return false;
-    bool ok = false;
-    const qint64 length = declared.trimmed().toLongLong(&ok);
-    return ok && got < length;
+    const std::optional<qint64> length = declaredLength(reply);
+    return length && got < *length;
 }
 } // namespace
 
@@ -168,24 +177,33 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
         r->deleteLater();
     });
 
-    bool timedOut = false;
-    bool bodyStalled = false;
+    Abort aborted = Abort::None;
+    const auto abortWith = [&aborted, raw](Abort why) {
+        if (aborted != Abort::None) return;
+        aborted = why;
+        raw->abort();
+    };
     QTimer deadline;
     deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, raw, [&] {
-        timedOut = true;
-        raw->abort();
-    });
+    QObject::connect(&deadline, &QTimer::timeout, raw, [&] { abortWith(Abort::Deadline); });
     deadline.start(request.deadline);
+
+    // A body past its bound is refused as soon as it is announced, or as soon as that much has come:
+    // the rest is never read.
+    const qint64 maxBody = request.maxBodyBytes;
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [&] {
+        if (maxBody > 0 && declaredLength(*raw).value_or(0) > maxBody) abortWith(Abort::TooLarge);
+    });
+    QObject::connect(raw, &QNetworkReply::readyRead, raw, [&] {
+        if (maxBody > 0 && raw->bytesAvailable() > maxBody) abortWith(Abort::TooLarge);
+    });
 
     QTimer bodyGuard;
     bodyGuard.setSingleShot(true);
     if (request.deadlineKind == HttpRequest::Deadline::UntilStatus) {
-        QObject::connect(&bodyGuard, &QTimer::timeout, raw, [&] {
-            bodyStalled = true;
-            raw->abort();
-        });
+        QObject::connect(&bodyGuard, &QTimer::timeout, raw, [&] { abortWith(Abort::BodyStalled); });
         QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [&] {
+            if (aborted != Abort::None) return;
             if (!raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) return;
             deadline.stop();
             if (request.bodyIdleLimit.count() > 0) bodyGuard.start(request.bodyIdleLimit);
@@ -199,28 +217,39 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
     deadline.stop();
     bodyGuard.stop();
 
-    HttpResponse response = readResponse(*raw, request, timedOut, bodyStalled);
+    HttpResponse response = readResponse(*raw, request, aborted);
     // A connection that broke is not handed to the next request.
     if (!response.hasStatus) manager().clearConnectionCache();
     co_return response;
 }
 
-HttpResponse HttpClient::readResponse(QNetworkReply& reply, const HttpRequest& request, bool timedOut,
-                                      bool bodyStalled) {
+HttpResponse HttpClient::readResponse(QNetworkReply& reply, const HttpRequest& request, Abort abort) {
     QNetworkReply* raw = &reply;
     HttpResponse response;
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const QString where = QString::fromLatin1(request.method) + QLatin1Char(' ') + redacted(request.url);
-    if (timedOut) {
+    // The URL may come from outside (a picture's address): only its start is quoted.
+    const QString where =
+        QString::fromLatin1(request.method) + QLatin1Char(' ') + excerpt(redacted(request.url));
+    if (abort == Abort::Deadline) {
         response.timedOut = true;
         response.error =
             QStringLiteral("Request timed out after %1 (%2)").arg(secondsText(request.deadline), where);
         return response;
     }
-    if (bodyStalled) {
+    if (abort == Abort::BodyStalled) {
         response.status = status.toInt();
         response.error =
             QStringLiteral("Reply body stalled for %1 (%2)").arg(secondsText(request.bodyIdleLimit), where);
+        return response;
+    }
+    const qint64 maxBody = request.maxBodyBytes;
+    if (abort == Abort::TooLarge || (maxBody > 0 && raw->bytesAvailable() > maxBody)) {
+        response.status = status.toInt();
+        response.tooLarge = true;
+        response.error = QStringLiteral("Reply too large: the body of HTTP %1 goes past %2 bytes (%3)")
+                             .arg(response.status)
+                             .arg(maxBody)
+                             .arg(where);
         return response;
     }
     // QNetworkReply::errorString() embeds the full URL (with its key); the texts are built here.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/cloud/reply_limits.h"
 #include "platform/platform_export.h"
 
 #include <QByteArray>
@@ -34,6 +35,10 @@ struct HttpRequest {
     // With UntilStatus: the body read fails after this long without any data (0 = no limit).
     std::chrono::milliseconds bodyIdleLimit{0};
     bool followRedirects = true;
+    // The longest body the reply may have (after any decompression): a longer one, announced or
+    // arriving, fails the exchange at once and is read no further. Each caller sets its endpoint's
+    // (reply_limits); 0 sets none.
+    qint64 maxBodyBytes = reply_limits::document;
 };
 
 struct HttpResponse {
@@ -43,6 +48,7 @@ struct HttpResponse {
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers;
     bool timedOut = false;
+    bool tooLarge = false; // the body went past the request's maxBodyBytes
     QString error; // set when hasStatus is false, or the body could not be read; never holds a query string
 
     QByteArray header(const QByteArray& name) const; // case-insensitive, empty when absent
@@ -63,6 +69,6 @@ public:
     static QNetworkAccessManager& manager();
 
 private:
-    static HttpResponse readResponse(QNetworkReply& reply, const HttpRequest& request, bool timedOut,
-                                     bool bodyStalled);
+    enum class Abort { None, Deadline, BodyStalled, TooLarge };
+    static HttpResponse readResponse(QNetworkReply& reply, const HttpRequest& request, Abort abort);
 };

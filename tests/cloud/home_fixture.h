@@ -112,8 +112,8 @@ protected:
     }
 
     void TearDown() override {
-        // The stores' fetches hold no guard against the stores' deletion: let the ones the screen
-        // started come back before the root goes.
+        // Let the requests the screen started come back before the root goes: a test ends with
+        // nothing in flight (tests of a root that goes mid-request make that happen themselves).
         if (app) app->navigator().replaceAll(new Screen);
         settle();
         app.reset();

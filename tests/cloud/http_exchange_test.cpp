@@ -3,7 +3,10 @@
 #include "cloud/firestore_rest.h"
 #include "cloud/otp_client.h"
 #include "cloud/screenshot_record.h"
+#include "cloud/storage_client.h"
 #include "cloud/upload_client.h"
+#include "platform/cloud/reply_limits.h"
+#include "providers/my_auth_provider.h"
 #include "support/cloud_app_fixture.h"
 
 #include <QFile>
@@ -18,11 +21,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A server on 127.0.0.1 that reads each request whole, writes the given bytes and hangs up.
+// A server on 127.0.0.1 that reads each request whole, writes the given bytes and hangs up (or, with
+// `hangUp` false, keeps the connection open as if more were to come).
 class RawReplyServer : public QObject {
 public:
-    explicit RawReplyServer(QByteArray reply)
-        : m_reply(std::move(reply)) {
+    explicit RawReplyServer(QByteArray reply, bool hangUp = true)
+        : m_reply(std::move(reply))
+        , m_hangUp(hangUp) {
         m_server.listen(QHostAddress::LocalHost, 0);
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = m_server.nextPendingConnection()) {
@@ -45,12 +50,14 @@ private:
             if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
         if (seen.size() < end + 4 + length) return;
         ++m_requests;
+        seen.clear();
         socket->write(m_reply);
-        socket->disconnectFromHost();
+        if (m_hangUp) socket->disconnectFromHost();
     }
 
     QTcpServer m_server;
     QByteArray m_reply;
+    bool m_hangUp;
     QHash<QTcpSocket*, QByteArray> m_pending;
     int m_requests = 0;
 };
@@ -77,6 +84,22 @@ QCoro::Task<QString> failureOf(QCoro::Task<std::optional<QJsonObject>> exchange)
 QCoro::Task<QString> failureOf(QCoro::Task<UploadAttempt> exchange) {
     const UploadAttempt attempt = co_await std::move(exchange);
     co_return attempt.kind == UploadAttempt::Kind::Failed ? attempt.error : QString();
+}
+
+// Any other call: its error text, or empty when it succeeded.
+template <typename T> QCoro::Task<QString> errorOf(QCoro::Task<T> call) {
+    try {
+        co_await std::move(call);
+        co_return QString();
+    } catch (const std::exception& e) {
+        co_return QString::fromUtf8(e.what());
+    }
+}
+
+QByteArray replyHead(const QByteArray& contentLength) {
+    QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
+    if (!contentLength.isEmpty()) head += "Content-Length: " + contentLength + "\r\n";
+    return head + "Connection: close\r\n\r\n";
 }
 
 } // namespace
@@ -126,11 +149,72 @@ protected:
         endpoints.emplace_back(QStringLiteral("uploadEndpoint"),
                                base + QStringLiteral("/uploads/upload.php"));
         endpoints.emplace_back(QStringLiteral("otpVendorHost"), base);
+        endpoints.emplace_back(QStringLiteral("storageRestBase"), base + QStringLiteral("/v0/"));
+        endpoints.emplace_back(QStringLiteral("storageBucket"), QStringLiteral("bucket"));
+        FirestoreKit::Config config;
+        config.restBase = base + QStringLiteral("/v1/projects/p/databases/(default)/documents/");
+        config.apiKey = Settings::instance().apiKey();
+        config.deadline = 5s;
+        pointedKit.configure(config);
+    }
+
+    // Every caller with the bound its endpoint's replies have, each making one exchange.
+    struct BoundedCaller {
+        const char* name;
+        qint64 bound;
+        std::function<QCoro::Task<QString>()> call;
+    };
+    QList<BoundedCaller> boundedCallers() {
+        const QStringList user{QStringLiteral("users"), QStringLiteral("1")};
+        return {
+            {"document read", reply_limits::document,
+             [user] { return failureOf(FirestoreRest::getDocument(user, 5s)); }},
+            {"collection listing", reply_limits::listingPage,
+             [] { return errorOf(FirestoreRest::listCollection(QStringLiteral("company"), 5s)); }},
+            {"screenshot record", reply_limits::document,
+             [] {
+                 ScreenshotRecord record;
+                 record.mobileNumber = QStringLiteral("9876543210");
+                 record.timestamp = QStringLiteral("1764014400123");
+                 return failureOf(ScreenshotRecord::create(record, 5s));
+             }},
+            {"upload", reply_limits::uploadReply,
+             [this] { return failureOf(UploadClient::sendOnce(picture, UploadClient::Options())); }},
+            {"one-time code", reply_limits::otpReply,
+             [] { return failureOf(OtpClient::fromSettings().sendOtp(QStringLiteral("+919876543210"))); }},
+            {"kit read", reply_limits::document, [this, user] { return errorOf(pointedKit.get(user)); }},
+            {"kit query of one", reply_limits::document,
+             [this] {
+                 return errorOf(pointedKit.query(
+                     {QStringLiteral("users"), QStringLiteral("1"), QStringLiteral("reports")}, {},
+                     std::nullopt, 1));
+             }},
+            {"kit write", reply_limits::document,
+             [this, user] {
+                 return errorOf(pointedKit.set(user, {{QStringLiteral("a"), 1}}));
+             }},
+            {"storage metadata", reply_limits::storageMetadata,
+             [] {
+                 return errorOf(StorageClient::getMetadata(QStringLiteral("profile_images/1_2.jpg"), 5s));
+             }},
+            {"today's statistics", reply_limits::screenshotQuery,
+             [this] {
+                 return [](MyAuthProvider* auth, LogCapture* lines) -> QCoro::Task<QString> {
+                     lines->clear();
+                     co_await auth->refreshStats(QStringLiteral("1"));
+                     for (const QString& line : lines->lines())
+                         if (line.startsWith(QLatin1String("Stats Sync Exception: "))) co_return line;
+                     co_return QString();
+                 }(&auth, &log);
+             }},
+        };
     }
 
     QTemporaryDir files;
     QString picture;
     std::list<ScopedSetting> endpoints;
+    FirestoreKit pointedKit; // the kit, asking the server of pointAt()
+    MyAuthProvider auth{pointedKit};
 };
 
 TEST_F(HttpExchangeTest, AReplyCutShortIsAFailureForEveryCaller) {
@@ -195,4 +279,100 @@ TEST_F(HttpExchangeTest, ARequestDroppedWithoutAReplyGoesOutOncePerAttempt) {
     const QString query = run(failureOf(FirestoreRest::runQuery({}, R"({"structuredQuery":{}})", 5s)));
     EXPECT_FALSE(query.isEmpty());
     EXPECT_EQ(cloud->requests().size(), 1);
+}
+
+TEST_F(HttpExchangeTest, EveryCallerRefusesAReplyPastItsBoundAndReadsNoFurther) {
+    timings->otpRequest = 5s;
+    timings->statsQuery = 5s;
+    for (const BoundedCaller& caller : boundedCallers()) {
+        SCOPED_TRACE(caller.name);
+        const QString bound = QString::number(caller.bound);
+        // Announced: refused on the headers; the body never comes (reading on would wait for it).
+        RawReplyServer announced(replyHead(QByteArray::number(caller.bound + 1)) + "{", false);
+        pointAt(announced.base());
+        QString error = run(caller.call());
+        EXPECT_TRUE(error.contains(QLatin1String("too large")) && error.contains(bound))
+            << error.toStdString();
+        EXPECT_EQ(announced.requests(), 1);
+
+        // Unannounced: refused once that much has come, while the connection stays open.
+        if (caller.bound > reply_limits::document) continue; // sending that much proves nothing more
+        RawReplyServer streamed(replyHead({}) + QByteArray(caller.bound + 1, ' '), false);
+        pointAt(streamed.base());
+        error = run(caller.call());
+        EXPECT_TRUE(error.contains(QLatin1String("too large")) && error.contains(bound))
+            << error.toStdString();
+    }
+}
+
+TEST_F(HttpExchangeTest, ABodyUpToTheBoundIsReadWhole) {
+    const struct {
+        const char* name;
+        QByteArray reply;
+        bool whole;
+    } replies[] = {
+        {"announced at the bound", replyHead("1000") + QByteArray(1000, 'x'), true},
+        {"announced past the bound", replyHead("1001") + QByteArray(1001, 'x'), false},
+        {"streamed to the bound", replyHead({}) + QByteArray(1000, 'x'), true},
+        {"streamed past the bound", replyHead({}) + QByteArray(1001, 'x'), false},
+    };
+    for (const auto& r : replies) {
+        SCOPED_TRACE(r.name);
+        RawReplyServer server(r.reply);
+        HttpRequest request;
+        request.url = QUrl(server.base() + QStringLiteral("/any"));
+        request.maxBodyBytes = 1000;
+        const HttpResponse response = run(HttpClient::send(request));
+        EXPECT_EQ(response.hasStatus, r.whole) << response.error.toStdString();
+        EXPECT_EQ(response.tooLarge, !r.whole);
+        EXPECT_EQ(response.body.size(), r.whole ? 1000 : 0);
+    }
+}
+
+TEST_F(HttpExchangeTest, RepliesQuotedInLogsAndErrorsAreCut) {
+    // Within every bound, far beyond what a line should quote; the tail marks a body read whole.
+    const QByteArray body = QByteArray(12000, 'b') + "TAIL";
+    const QByteArray json = R"({"error":{"code":500,"message":")" + QByteArray(12000, 'm') + R"(TAIL"}})";
+    const struct {
+        const char* name;
+        QByteArray reply;
+        std::function<QCoro::Task<QString>()> call;
+    } cases[] = {
+        {"upload reply that is no URL", replyHead(QByteArray::number(body.size())) + body,
+         [this] {
+             return [](QString path) -> QCoro::Task<QString> {
+                 co_await UploadClient::upload(path);
+                 co_return QString();
+             }(picture);
+         }},
+        {"one-time code refused", "HTTP/1.1 401 Unauthorized\r\nContent-Length: 12004\r\n\r\n" + body,
+         [] { return failureOf(OtpClient::fromSettings().sendOtp(QStringLiteral("+919876543210"))); }},
+        {"kit error message",
+         "HTTP/1.1 500 Internal\r\nContent-Length: " + QByteArray::number(json.size()) + "\r\n\r\n" + json,
+         [this] {
+             return errorOf(pointedKit.get({QStringLiteral("users"), QStringLiteral("1")}));
+         }},
+        {"storage error message",
+         "HTTP/1.1 500 Internal\r\nContent-Length: " + QByteArray::number(json.size()) + "\r\n\r\n" + json,
+         [] { return errorOf(StorageClient::getMetadata(QStringLiteral("profile_images/1_2.jpg"), 5s)); }},
+        {"statistics refused", "HTTP/1.1 500 Internal\r\nContent-Length: 12004\r\n\r\n" + body,
+         [this] { return errorOf(auth.refreshStats(QStringLiteral("1"))); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawReplyServer server(c.reply);
+        pointAt(server.base());
+        log.clear();
+        const QString error = run(c.call());
+        EXPECT_LT(error.size(), 1000) << error.left(200).toStdString();
+        EXPECT_FALSE(error.contains(QLatin1String("TAIL")));
+        ASSERT_FALSE(log.lines().isEmpty() && error.isEmpty()) << "the body went nowhere";
+        for (const QString& line : log.lines()) {
+            EXPECT_LT(line.size(), 1000) << line.left(200).toStdString();
+            EXPECT_FALSE(line.contains(QLatin1String("TAIL")));
+        }
+        // The start is still quoted.
+        EXPECT_TRUE(error.contains(QLatin1String("bbbb")) || error.contains(QLatin1String("mmmm")) ||
+                    log.lines().join(QLatin1Char('\n')).contains(QLatin1String("bbbb")));
+    }
 }

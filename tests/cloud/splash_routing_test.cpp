@@ -134,6 +134,17 @@ TEST_F(SplashRoutingTest, ASplashGoneBeforeItsFirstWaitEndsRoutesNowhere) {
     EXPECT_FALSE(log.contains(QStringLiteral("STEP 4")));
 }
 
+TEST_F(SplashRoutingTest, ARootGoneDuringTheSettleDelayAsksNothingMore) {
+    // The stores go with the root: the routing must not reach for them when its wait ends.
+    storeNumber(number);
+    app = std::make_unique<MyApp>(plugins());
+    ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("STEP 12: Providers Ready")); }));
+    app.reset();
+    spin(1300ms); // past the settle delay
+    EXPECT_FALSE(log.contains(QStringLiteral("STEP 13")));
+    EXPECT_EQ(requestCount("GET", QStringLiteral("/users/")), 0);
+}
+
 TEST_F(SplashRoutingTest, WithoutTheCloudClientTheFirstLookupFailsToSignIn) {
     restBase.emplace(QStringLiteral("documentRestBase"), QStringLiteral("not a url"));
     storeNumber(number);

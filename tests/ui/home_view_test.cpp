@@ -87,6 +87,30 @@ TEST_F(HomeViewTest, TheRegionsShowTheStoresAndFollowTheirChanges) {
     EXPECT_EQ(card->avatar()->initials(), QStringLiteral("RK"));
 }
 
+TEST_F(HomeViewTest, TextsOfAnyLengthAreCutToWhatTheCardsShow) {
+    HomeScreen* screen = openHome();
+    QJsonObject company = companyDocument();
+    company.insert(QStringLiteral("companyName"), str(QString(50000, QLatin1Char('c'))));
+    company.insert(QStringLiteral("systemMessage"), str(QString(200000, QLatin1Char('s'))));
+    cloud->putDocument(QStringLiteral("company/demo"), company);
+    run(this->company().mGetCompanyByEmail(companyMail));
+    QJsonObject user = userDocument();
+    user.insert(QStringLiteral("name"), str(QString(50000, QLatin1Char('n'))));
+    user.insert(QStringLiteral("designation"), str(QString(50000, QLatin1Char('d'))));
+    pollUser(user);
+
+    UserCard* card = screen->userCard();
+    const QString name = card->nameLabel()->text();
+    EXPECT_LE(name.size(), 100);
+    EXPECT_TRUE(name.startsWith(QStringLiteral("Nnnn")));
+    const QString line = card->designationLabel()->text();
+    EXPECT_LE(line.size(), 2 * 100 + 4);
+    EXPECT_TRUE(line.startsWith(QStringLiteral("Dddd")));
+    EXPECT_TRUE(line.contains(QStringLiteral(" at Cccc")));
+    EXPECT_LE(screen->announcement()->messageLabel()->text().size(), 2000);
+    EXPECT_TRUE(screen->announcement()->isVisible());
+}
+
 TEST_F(HomeViewTest, TheUserCardSpinsUntilThereIsAUser) {
     cloud->removeDocument(QStringLiteral("users/") + employee);
     HomeScreen* screen = openHome();

@@ -525,3 +525,20 @@ TEST_F(LoginScreenTest, TwoSuccessfulVerifyRepliesOpenOneMainScreen) {
     EXPECT_EQ(homeShown, 1);
     EXPECT_EQ(storedNumber(), smsUser);
 }
+
+TEST_F(LoginScreenTest, ARootGoneWhileTheSendLooksUpTheUserAsksNothingMore) {
+    DevCloud::Fault slow;
+    slow.delayMs = 300;
+    cloud->injectFault("GET", QStringLiteral("users/") + smsUser + QLatin1Char('$'), slow);
+    enterPhone(smsUser);
+    screen->sendButton()->click();
+    ASSERT_TRUE(
+        waitUntil([&] { return !cloud->requests("GET", QStringLiteral("users/") + smsUser).isEmpty(); }));
+
+    // The screen and the stores go while the user is on its way; its reply finds neither.
+    app.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    spin(600ms);
+    EXPECT_TRUE(cloud->requests("GET", QStringLiteral("documents/activities$")).isEmpty());
+    EXPECT_TRUE(otpRequests().isEmpty());
+}

@@ -8,6 +8,7 @@
 #include "dialogs/gallery/zoom_view.h"
 #include "models/parse_rules.h"
 #include "platform/cloud/firestore_kit.h"
+#include "platform/text_excerpt.h"
 #include "screens/auth_screens/busy_spinner.h"
 #include "widgets/elided_label.h"
 #include "widgets/line_icons.h"
@@ -38,7 +39,7 @@ QCoro::Task<QList<ScreenshotModel>> readScreenshots(FirestoreKit* database, QStr
         try {
             records.append(ScreenshotModel::fromJson(fields));
         } catch (const RecordError& e) {
-            logLine(QStringLiteral("Gallery: screenshot ") + d.id + QStringLiteral(" skipped: ") +
+            logLine(QStringLiteral("Gallery: screenshot ") + excerpt(d.id) + QStringLiteral(" skipped: ") +
                     errorText(e));
         }
     }

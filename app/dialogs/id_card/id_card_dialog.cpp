@@ -2,6 +2,7 @@
 
 #include "constant.h"
 #include "dialogs/id_card/id_card_texts.h"
+#include "platform/text_excerpt.h"
 #include "screens/auth_screens/busy_spinner.h"
 #include "screens/home_screen/clamped_label.h"
 #include "widgets/elided_label.h"
@@ -36,8 +37,9 @@ void colour(QWidget* w, const QColor& color) {
     w->setPalette(palette);
 }
 
+// Texts from the records are cut to what one line of the card can show.
 QLabel* textLabel(const QString& text, const char* name, int pixels, bool bold, const QColor& color) {
-    auto* label = new QLabel(text);
+    auto* label = new QLabel(excerpt(text, text_limits::shownName));
     label->setObjectName(QString::fromLatin1(name));
     label->setTextFormat(Qt::PlainText);
     label->setFont(pixelFont(label->font(), pixels, bold));
@@ -46,7 +48,7 @@ QLabel* textLabel(const QString& text, const char* name, int pixels, bool bold, 
 }
 
 ElidedLabel* lineLabel(const QString& text, const char* name, int pixels, bool bold, const QColor& color) {
-    auto* label = new ElidedLabel(text);
+    auto* label = new ElidedLabel(excerpt(text, text_limits::shownName));
     label->setObjectName(QString::fromLatin1(name));
     label->setFont(pixelFont(label->font(), pixels, bold));
     colour(label, color);
@@ -372,8 +374,9 @@ QWidget* IdCardView::buildCompanyBox(const IdCardSnapshot& snapshot) {
     if (company && !company->address.isEmpty()) {
         auto* address = new ClampedLabel(2);
         address->setObjectName(QStringLiteral("companyAddress"));
-        address->setText(company->address);
-        address->setAccessibleName(company->address);
+        const QString shownAddress = excerpt(company->address, text_limits::shownText);
+        address->setText(shownAddress);
+        address->setAccessibleName(shownAddress);
         address->setColor(greyText);
         address->setFont(pixelFont(address->font(), 12, false));
         column->addWidget(address);

@@ -33,6 +33,7 @@ QCoro::Task<std::optional<QImage>> fetchCompanyLogo(QString url) {
     HttpRequest request;
     request.url = address;
     request.deadline = Timings::current().salaryLogoFetch;
+    request.maxBodyBytes = reply_limits::picture;
     const HttpResponse r = co_await HttpClient::send(std::move(request));
     if (!r.hasStatus || r.status != 200) co_return std::nullopt;
     QImage logo;

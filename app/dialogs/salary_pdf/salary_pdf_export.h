@@ -15,10 +15,11 @@ class CompanyProvider;
 class MyAuthProvider;
 class SavePicker;
 
-// What the export reads and asks: the stores and the save dialog.
+// What the export reads and asks: the stores (they go with the root, which a dialog over the window
+// may outlive) and the save dialog.
 struct SalaryPdfServices {
-    MyAuthProvider* auth = nullptr;
-    CompanyProvider* company = nullptr;
+    QPointer<MyAuthProvider> auth;
+    QPointer<CompanyProvider> company;
     SavePicker* savePicker = nullptr;
 };
 

@@ -1,4 +1,5 @@
 #include "dialogs/salary_pdf/salary_pdf_model.h"
+#include "platform/text_excerpt.h"
 
 namespace {
 
@@ -84,7 +85,8 @@ SalaryPdfModel buildSalaryPdfModel(const SalarySnapshot& snapshot, const Organiz
 }
 
 QString salaryReportFileName(const std::optional<QString>& name, const QString& monthName, int year) {
-    QString employee = name && !name->isEmpty() ? *name : QStringLiteral("Employee");
+    // Cut well inside the longest file name a file system takes.
+    QString employee = name && !name->isEmpty() ? excerpt(*name, 60) : QStringLiteral("Employee");
     for (QChar& c : employee)
         if (c == QLatin1Char(' ') || c == QLatin1Char('/') || c == QLatin1Char('\\') ||
             c.category() == QChar::Other_Control)

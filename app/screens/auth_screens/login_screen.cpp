@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "main.h"
 #include "navigator.h"
+#include "platform/text_excerpt.h"
 #include "providers/admin_provider.h"
 #include "providers/company_provider.h"
 #include "providers/my_auth_provider.h"
@@ -196,7 +197,12 @@ void LoginScreen::signIn(const QString& nationalNumber) {
 QCoro::Task<> LoginScreen::sendOtp() {
     if (m_isSendingCode || m_signedIn) co_return;
     QPointer<LoginScreen> self(this);
-    const auto present = [&self] { return self && self->mounted(); };
+    // The stores go with the root, which may come down during any wait below.
+    QPointer<AdminProvider> admin;
+    QPointer<MyAuthProvider> auth;
+    QPointer<CompanyProvider> company;
+    const auto shown = [&self] { return self && self->mounted(); };
+    const auto present = [&] { return shown() && admin && auth && company; };
 
     // The number becomes a document id: digits only, or nothing is looked up.
     const QString national = m_enteredPhone ? m_enteredPhone->number : QString();
@@ -213,23 +219,23 @@ QCoro::Task<> LoginScreen::sendOtp() {
 
         MyApp* app = MyApp::instance();
         if (!app) throw std::runtime_error("the application root is gone");
-        AdminProvider& admin = app->adminProvider();
-        MyAuthProvider& auth = app->myAuthProvider();
-        CompanyProvider& company = app->companyProvider();
+        admin = &app->adminProvider();
+        auth = &app->myAuthProvider();
+        company = &app->companyProvider();
 
-        if (!admin.adminConfig()) co_await admin.mGetAdmin();
+        if (!admin->adminConfig()) co_await admin->mGetAdmin();
         if (!present()) co_return;
-        co_await auth.mGetUser(national);
+        co_await auth->mGetUser(national);
         if (!present()) co_return;
 
-        if (!auth.userFound().value_or(false) || !auth.user()) {
+        if (!auth->userFound().value_or(false) || !auth->user()) {
             setSendingCode(false);
             toast(QStringLiteral("User not found"), QStringLiteral("Error"), true);
             co_return;
         }
         // Copies: the store's record may be replaced by other fetches while this one waits.
-        const QString fixedOtp = auth.user()->fixedOtp.value_or(QString());
-        const QString companyEmail = auth.user()->companyEmail;
+        const QString fixedOtp = auth->user()->fixedOtp.value_or(QString());
+        const QString companyEmail = auth->user()->companyEmail;
         if (!fixedOtp.isEmpty()) {
             m_pendingFixedOtp = fixedOtp;
             setSendingCode(false);
@@ -239,14 +245,14 @@ QCoro::Task<> LoginScreen::sendOtp() {
         }
 
         const QStringList bypassNumbers =
-            admin.adminConfig() ? admin.adminConfig()->bypassNumbers : QStringList();
+            admin->adminConfig() ? admin->adminConfig()->bypassNumbers : QStringList();
         // These numbers sign in without any code: the log shows how many, never which.
         logLine(
             QStringLiteral("DEBUG: Checking Bypass List (Size: %1): [redacted]").arg(bypassNumbers.size()));
         logLine(QStringLiteral("DEBUG: Phone Number: ") + national);
 
         // Loaded now so that the main screen finds the activity list.
-        co_await company.mGetActivitiesByCompanyMail(companyEmail);
+        co_await company->mGetActivitiesByCompanyMail(companyEmail);
         if (!present()) co_return;
 
         if (bypassNumbers.contains(national)) {
@@ -267,7 +273,7 @@ QCoro::Task<> LoginScreen::sendOtp() {
             requestId = message.toString();
         }
         m_requestId = requestId;
-        logLine(QStringLiteral("otpReferanceId: ") + requestId.value_or(QStringLiteral("null")));
+        logLine(QStringLiteral("otpReferanceId: ") + excerpt(requestId.value_or(QStringLiteral("null"))));
 
         if (OtpClient::isSuccess(reply)) {
             setCodeSent(true);
@@ -276,7 +282,7 @@ QCoro::Task<> LoginScreen::sendOtp() {
             toast(QStringLiteral("Failed to send OTP"), QStringLiteral("Error"), true);
         }
     } catch (const std::exception& e) {
-        if (!present()) co_return;
+        if (!shown()) co_return;
         self->setSendingCode(false);
         self->toast(errorText(e), QStringLiteral("Error"), true);
     }

@@ -1,6 +1,7 @@
 #include "screens/home_screen/announcement_card.h"
 
 #include "constant.h"
+#include "platform/text_excerpt.h"
 #include "screens/home_screen/clamped_label.h"
 
 #include <QHBoxLayout>
@@ -57,6 +58,7 @@ AnnouncementCard::AnnouncementCard(QWidget* parent)
 }
 
 void AnnouncementCard::setMessage(const QString& message) {
-    m_message->setText(message);
+    // Three lines show; a text of any length is not laid out whole.
+    m_message->setText(excerpt(message, text_limits::shownText));
     setVisible(!message.isEmpty());
 }

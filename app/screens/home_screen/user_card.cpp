@@ -3,6 +3,7 @@
 #include "constant.h"
 #include "models/organization_model.h"
 #include "models/user_model.h"
+#include "platform/text_excerpt.h"
 #include "screens/auth_screens/busy_spinner.h"
 #include "screens/home_screen/avatar.h"
 #include "screens/home_screen/user_card_text.h"
@@ -106,10 +107,13 @@ void UserCard::showUser(const std::optional<UserModel>& user,
         return;
     }
     m_pages->setCurrentIndex(1);
-    const QString name = user->name.value_or(QString());
+    // A record's texts may be of any length: only what the card can show is laid out.
+    const QString name = excerpt(user->name.value_or(QString()), text_limits::shownName);
     setIfChanged(m_name, capitalFirstLetter(name));
-    setIfChanged(m_designation, designationLine(user->designation.value_or(QString()),
-                                                company ? company->companyName : QString()));
+    setIfChanged(
+        m_designation,
+        designationLine(excerpt(user->designation.value_or(QString()), text_limits::shownName),
+                        company ? excerpt(company->companyName, text_limits::shownName) : QString()));
     m_avatar->setPerson(name, user->profileImage.value_or(QString()));
 }
 

@@ -6,6 +6,7 @@
 #include "navigator.h"
 #include "platform/cloud/cloud_app_core.h"
 #include "platform/cloud/firestore_kit.h"
+#include "platform/text_excerpt.h"
 #include "providers/admin_provider.h"
 #include "providers/company_provider.h"
 #include "providers/my_auth_provider.h"
@@ -107,14 +108,14 @@ QCoro::Task<> SplashScreen::navigateNext() {
     QString mobile;
     try {
         mobile = storedMobileNumber();
-        logLine(QStringLiteral("STEP 4: Mobile = ") + mobile);
+        logLine(QStringLiteral("STEP 4: Mobile = ") + excerpt(mobile));
     } catch (const std::exception& e) {
         logLine(QStringLiteral("STEP 5: Pref Error = ") + errorText(e));
         mobile.clear();
     }
 
     if (mobile.isEmpty()) {
-        if (present()) {
+        if (present() && MyApp::instance()) {
             try {
                 co_await MyApp::instance()->adminProvider().mGetAdmin();
             } catch (const std::exception& e) {
@@ -127,31 +128,35 @@ QCoro::Task<> SplashScreen::navigateNext() {
 
     try {
         MyApp* app = MyApp::instance();
-        MyAuthProvider& auth = app->myAuthProvider();
-        AdminProvider& admin = app->adminProvider();
-        CompanyProvider& company = app->companyProvider();
+        if (!app) co_return;
+        // The stores go with the root, which may come down during any wait below.
+        const QPointer<MyAuthProvider> auth = &app->myAuthProvider();
+        const QPointer<AdminProvider> admin = &app->adminProvider();
+        const QPointer<CompanyProvider> company = &app->companyProvider();
+        const auto ready = [&] { return present() && auth && admin && company; };
         logLine(QStringLiteral("STEP 12: Providers Ready. Settle delay..."));
         co_await pauseFor(1s);
+        if (!ready()) co_return;
 
         logLine(QStringLiteral("STEP 13: Fetching User..."));
-        co_await auth.mGetUser(mobile);
-        if (!present()) co_return;
+        co_await auth->mGetUser(mobile);
+        if (!ready()) co_return;
         logLine(QStringLiteral("STEP 14: Fetching Admin..."));
-        co_await admin.mGetAdmin();
-        if (!present()) co_return;
+        co_await admin->mGetAdmin();
+        if (!ready()) co_return;
 
         logLine(QStringLiteral("STEP 15: Initial Data Check"));
         // An empty company e-mail counts as none: it would match companies without one.
-        const QString email = auth.user() ? auth.user()->companyEmail : QString();
+        const QString email = auth->user() ? auth->user()->companyEmail : QString();
         if (email.isEmpty()) {
             logLine(QStringLiteral("STEP 23: User or Email Null. Going to Login."));
             if (present()) self->replaceBy(new LoginScreen);
             co_return;
         }
         logLine(QStringLiteral("STEP 17: Loading Company Data..."));
-        co_await company.mGetActivitiesByCompanyMail(email);
-        if (!present()) co_return;
-        co_await company.mGetCompanyByEmail(email);
+        co_await company->mGetActivitiesByCompanyMail(email);
+        if (!ready()) co_return;
+        co_await company->mGetCompanyByEmail(email);
         logLine(QStringLiteral("STEP 18: All Data Loaded"));
         if (present()) self->replaceBy(new HomeScreen);
     } catch (const std::exception& e) {
