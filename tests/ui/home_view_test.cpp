@@ -211,9 +211,9 @@ TEST_F(HomeViewTest, TheStatusBarFollowsTheSessionAndTheNetwork) {
     run(auth().refreshStats(employee));
     EXPECT_EQ(bar->statusText(), QStringLiteral("Sync Pending..."));
 
-    EXPECT_EQ(bar->wifiIcon()->icon(), HomeIcon::Wifi);
+    EXPECT_EQ(bar->wifiIcon()->icon(), LineIcon::Wifi);
     fakes.probe.outcome = FakeConnectivityProbe::Outcome::Throws;
-    ASSERT_TRUE(waitUntil([&] { return bar->wifiIcon()->icon() == HomeIcon::WifiOff; }));
+    ASSERT_TRUE(waitUntil([&] { return bar->wifiIcon()->icon() == LineIcon::WifiOff; }));
     EXPECT_GT(bar->wifiIcon()->color().red(), bar->wifiIcon()->color().green());
     EXPECT_EQ(bar->statusText(), QStringLiteral("Idle")); // the lost connection stopped the session
 }
@@ -222,11 +222,11 @@ TEST_F(HomeViewTest, ThePinTogglesTheWindowsPlaceOnTop) {
     HomeScreen* screen = openHome();
     GlassyIconButton* pin = screen->header()->pinButton();
     EXPECT_TRUE(pin->isActive());
-    EXPECT_EQ(pin->homeIcon(), HomeIcon::Pin);
+    EXPECT_EQ(pin->symbol(), LineIcon::Pin);
     QTest::mouseClick(pin, Qt::LeftButton);
     EXPECT_FALSE(state(screen).isPinned());
     EXPECT_FALSE(pin->isActive());
-    EXPECT_EQ(pin->homeIcon(), HomeIcon::PinOutlined);
+    EXPECT_EQ(pin->symbol(), LineIcon::PinOutlined);
     EXPECT_EQ(fakes.windowManager.calls.last(), QStringLiteral("setAlwaysOnTop(false)"));
     QTest::mouseClick(pin, Qt::LeftButton);
     EXPECT_TRUE(pin->isActive());

@@ -2,7 +2,7 @@
 #include "dialogs/past_reports/past_reports_dialog.h"
 #include "screens/home_screen/clamped_label.h"
 #include "support/cloud_app_fixture.h"
-#include "widgets/dialog_symbols.h"
+#include "widgets/line_icons.h"
 #include "widgets/overlay_dialog.h"
 
 #include <QCalendarWidget>

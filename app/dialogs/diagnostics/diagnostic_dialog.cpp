@@ -3,16 +3,14 @@
 #include "constant.h"
 #include "core/async.h"
 #include "screens/auth_screens/busy_spinner.h"
-#include "screens/home_screen/home_icons.h"
+#include "widgets/line_icons.h"
 #include "widgets/overlay_dialog.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -84,54 +82,6 @@ void setTextColor(QLabel* label, const QColor& color) {
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
 }
-
-// The buttons' small symbols, drawn on a 24 × 24 grid.
-enum class ButtonSymbol { Copy, Refresh, Close };
-
-QIcon symbolIcon(ButtonSymbol symbol, const QColor& color) {
-    QPixmap pixmap(48, 48);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(2, 2);
-    p.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    switch (symbol) {
-    case ButtonSymbol::Copy:
-        p.drawRoundedRect(QRectF(8, 8, 12, 13), 2, 2);
-        p.drawPolyline(QPolygonF({{5, 16}, {5, 5}, {14, 5}}));
-        break;
-    case ButtonSymbol::Refresh:
-        p.drawArc(QRectF(5, 5, 14, 14), 60 * 16, 300 * 16);
-        p.setBrush(color);
-        p.drawPolygon(QPolygonF({{15.5, 3}, {20, 7.5}, {14, 9}}));
-        break;
-    case ButtonSymbol::Close:
-        p.drawLine(QPointF(6, 6), QPointF(18, 18));
-        p.drawLine(QPointF(18, 6), QPointF(6, 18));
-        break;
-    }
-    return QIcon(pixmap);
-}
-
-// A speed symbol in a light blue circle.
-class HeaderSymbol : public QWidget {
-public:
-    explicit HeaderSymbol(QWidget* parent = nullptr)
-        : QWidget(parent) {
-        setFixedSize(40, 40);
-        setAccessibleName(QStringLiteral("Speed"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0xE3, 0xF2, 0xFD));
-        p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-        paintHomeIcon(p, HomeIcon::Speedometer, QRectF(9, 9, 22, 22), blue);
-    }
-};
 
 QFrame* divider(QWidget* parent) {
     auto* line = new QFrame(parent);
@@ -320,7 +270,11 @@ DiagnosticDialog::DiagnosticDialog(DiagnosticServices services, DiagnosticOption
     // Header.
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
-    header->addWidget(new HeaderSymbol(this), 0, Qt::AlignTop);
+    // A speed symbol in a light blue circle.
+    auto* symbol = new LineIconView(LineIcon::Speedometer, blue, 40, this);
+    symbol->setRoundGround(true);
+    symbol->setAccessibleName(QStringLiteral("Speed"));
+    header->addWidget(symbol, 0, Qt::AlignTop);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
     titles->addWidget(textLabel(QStringLiteral("System Speed & Health Diagnostics"), 16, true,
@@ -329,18 +283,8 @@ DiagnosticDialog::DiagnosticDialog(DiagnosticServices services, DiagnosticOption
         textLabel(QStringLiteral("Tests connection, screenshot engine, Hostinger upload & Firestore"), 11,
                   false, textGrey, "diagnosticSubtitle", this));
     header->addLayout(titles, 1);
-    m_close = new QPushButton(this);
+    m_close = new LineIconButton(LineIcon::Close, QStringLiteral("Close"), darkGrey, 32, this);
     m_close->setObjectName(QStringLiteral("diagnosticClose"));
-    m_close->setIcon(symbolIcon(ButtonSymbol::Close, darkGrey));
-    m_close->setIconSize(QSize(18, 18));
-    m_close->setFixedSize(32, 32);
-    m_close->setFlat(true);
-    m_close->setCursor(Qt::PointingHandCursor);
-    m_close->setToolTip(QStringLiteral("Close"));
-    m_close->setAccessibleName(QStringLiteral("Close"));
-    m_close->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 16px; }"
-                                          "QPushButton:hover { background: rgba(0,0,0,18); }") +
-                           QStringLiteral("QPushButton") + buttonFocus);
     header->addWidget(m_close, 0, Qt::AlignTop);
     column->addLayout(header);
     column->addWidget(divider(this));
@@ -386,7 +330,7 @@ DiagnosticDialog::DiagnosticDialog(DiagnosticServices services, DiagnosticOption
     buttons->setSpacing(10);
     m_copy = new QPushButton(QStringLiteral("Copy Report"), this);
     m_copy->setObjectName(QStringLiteral("diagnosticCopy"));
-    m_copy->setIcon(symbolIcon(ButtonSymbol::Copy, primaryColor));
+    m_copy->setIcon(lineIcon(LineIcon::Copy, primaryColor));
     m_copy->setStyleSheet(
         QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %1; border-radius: 8px;"
                        " padding: 8px; font-weight: bold; }"
@@ -395,7 +339,7 @@ DiagnosticDialog::DiagnosticDialog(DiagnosticServices services, DiagnosticOption
         QStringLiteral("QPushButton") + buttonFocus);
     m_rerun = new QPushButton(QStringLiteral("Re-Run Diagnosis"), this);
     m_rerun->setObjectName(QStringLiteral("diagnosticRerun"));
-    m_rerun->setIcon(symbolIcon(ButtonSymbol::Refresh, Qt::white));
+    m_rerun->setIcon(lineIcon(LineIcon::Refresh, Qt::white));
     m_rerun->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
                        " padding: 9px; font-weight: bold; }"
@@ -420,7 +364,7 @@ DiagnosticDialog::DiagnosticDialog(DiagnosticServices services, DiagnosticOption
     m_snackTimer->setSingleShot(true);
     connect(m_snackTimer, &QTimer::timeout, m_snack, &QWidget::hide);
 
-    connect(m_close, &QPushButton::clicked, this, [this] {
+    connect(m_close, &QAbstractButton::clicked, this, [this] {
         if (m_overlay) m_overlay->finish();
     });
     connect(m_copy, &QPushButton::clicked, m_state, &DiagnosticState::copyReportToClipboard);

@@ -1,5 +1,6 @@
 #include "dialogs/gallery/gallery_widgets.h"
 
+#include "widgets/app_style.h"
 #include "widgets/elided_label.h"
 #include "widgets/line_icons.h"
 #include "widgets/picture_loader.h"
@@ -214,7 +215,7 @@ void ShotTile::paintEvent(QPaintEvent*) {
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor(0, 0, 0, 30), 1));
     p.drawPath(card);
-    if (hasFocus()) paintFocusRing(p, QRectF(rect()), 8, QColor::fromRgba(0xFFEB6700));
+    if (hasFocus()) app_style::paintFocusRing(p, QRectF(rect()), 8, QColor::fromRgba(0xFFEB6700));
 }
 
 // ---- Grid ----------------------------------------------------------------------------------------

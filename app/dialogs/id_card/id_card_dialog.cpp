@@ -4,6 +4,7 @@
 #include "dialogs/id_card/id_card_texts.h"
 #include "screens/auth_screens/busy_spinner.h"
 #include "screens/home_screen/clamped_label.h"
+#include "widgets/app_style.h"
 #include "widgets/elided_label.h"
 #include "widgets/line_icons.h"
 #include "widgets/overlay_dialog.h"
@@ -206,7 +207,7 @@ void ProfilePictureButton::paintEvent(QPaintEvent*) {
     p.setBrush(isEnabled() ? primaryColor : primaryColor.lighter(140));
     p.drawEllipse(badge);
     paintLineIcon(p, LineIcon::Camera, badge.adjusted(7, 7, -7, -7), Qt::white);
-    if (hasFocus()) paintFocusRing(p, QRectF(rect()), width() / 2.0, primaryColor);
+    if (hasFocus()) app_style::paintFocusRing(p, QRectF(rect()), width() / 2.0, primaryColor);
 }
 
 // ---- Logo ----------------------------------------------------------------------------------------

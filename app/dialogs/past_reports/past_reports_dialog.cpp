@@ -8,7 +8,7 @@
 #include "platform/cloud/firestore_kit.h"
 #include "screens/auth_screens/busy_spinner.h"
 #include "screens/home_screen/clamped_label.h"
-#include "widgets/dialog_symbols.h"
+#include "widgets/line_icons.h"
 #include "widgets/overlay_dialog.h"
 
 #include <QFrame>
@@ -72,7 +72,7 @@ PastReportsDialog::PastReportsDialog(FirestoreKit* database, const QString& mobi
 
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
-    header->addWidget(new SymbolView(DialogSymbol::Assignment, teal, 26), 0, Qt::AlignVCenter);
+    header->addWidget(new LineIconView(LineIcon::Clipboard, teal, 26), 0, Qt::AlignVCenter);
     m_title = new ClampedLabel(1);
     m_title->setObjectName(QStringLiteral("pastReportsTitle"));
     QFont titleFont = m_title->font();
@@ -80,10 +80,10 @@ PastReportsDialog::PastReportsDialog(FirestoreKit* database, const QString& mobi
     titleFont.setBold(true);
     m_title->setFont(titleFont);
     header->addWidget(m_title, 1, Qt::AlignVCenter);
-    m_calendar = new SymbolButton(DialogSymbol::Calendar, QStringLiteral("Select Date"), teal);
+    m_calendar = new LineIconButton(LineIcon::Calendar, QStringLiteral("Select Date"), teal);
     m_calendar->setObjectName(QStringLiteral("pastReportsCalendar"));
     header->addWidget(m_calendar);
-    m_close = new SymbolButton(DialogSymbol::Close, QStringLiteral("Close"), QColor::fromRgb(0x616161));
+    m_close = new LineIconButton(LineIcon::Close, QStringLiteral("Close"), QColor::fromRgb(0x616161));
     m_close->setObjectName(QStringLiteral("pastReportsClose"));
     header->addWidget(m_close);
     column->addLayout(header);
@@ -114,7 +114,7 @@ PastReportsDialog::PastReportsDialog(FirestoreKit* database, const QString& mobi
     auto* bannerRow = new QHBoxLayout(banner);
     bannerRow->setContentsMargins(12, 10, 12, 10);
     bannerRow->setSpacing(10);
-    bannerRow->addWidget(new SymbolView(DialogSymbol::CheckCircle, green, 24), 0, Qt::AlignVCenter);
+    bannerRow->addWidget(new LineIconView(LineIcon::CheckCircle, green, 24), 0, Qt::AlignVCenter);
     auto* bannerText = new QVBoxLayout;
     bannerText->setSpacing(2);
     QLabel* submitted = label(QStringLiteral("pastReportSubmitted"), 14, true, green);
@@ -151,7 +151,7 @@ PastReportsDialog::PastReportsDialog(FirestoreKit* database, const QString& mobi
     m_noReportPage = new QWidget;
     auto* noReportLayout = new QVBoxLayout(m_noReportPage);
     noReportLayout->addStretch(1);
-    noReportLayout->addWidget(new SymbolView(DialogSymbol::ReportOff, grey, 56), 0, Qt::AlignHCenter);
+    noReportLayout->addWidget(new LineIconView(LineIcon::ReportOff, grey, 56), 0, Qt::AlignHCenter);
     m_noReport = label(QStringLiteral("pastReportNone"), 14, false, QColor::fromRgb(0x757575));
     m_noReport->setAlignment(Qt::AlignCenter);
     noReportLayout->addWidget(m_noReport);

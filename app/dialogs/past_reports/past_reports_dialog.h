@@ -14,7 +14,7 @@ class FirestoreKit;
 class OverlayDialog;
 class QLabel;
 class QStackedWidget;
-class SymbolButton;
+class LineIconButton;
 
 // The past reports viewer: the daily report stored for one day, today when it opens, any day from
 // 1 January 2020 up to today through its calendar button. Read-only; closes on a click outside it.
@@ -31,8 +31,8 @@ public:
     bool isReading() const;
 
     ClampedLabel* titleLabel() const { return m_title; }
-    SymbolButton* calendarButton() const { return m_calendar; }
-    SymbolButton* closeButton() const { return m_close; }
+    LineIconButton* calendarButton() const { return m_calendar; }
+    LineIconButton* closeButton() const { return m_close; }
     QLabel* submittedLine() const { return m_submittedLine; }
     QLabel* headingLabel() const { return m_heading; }
     QLabel* descriptionLabel() const { return m_description; }
@@ -57,8 +57,8 @@ private:
     quint64 m_generation = 0; // the newest read; older results are dropped
 
     ClampedLabel* m_title = nullptr;
-    SymbolButton* m_calendar = nullptr;
-    SymbolButton* m_close = nullptr;
+    LineIconButton* m_calendar = nullptr;
+    LineIconButton* m_close = nullptr;
     QStackedWidget* m_body = nullptr;
     QWidget* m_spinnerPage = nullptr;
     QWidget* m_reportPage = nullptr;

@@ -10,7 +10,7 @@
 #include "platform/cloud/plain_value.h"
 #include "providers/company_provider.h"
 #include "screens/auth_screens/busy_spinner.h"
-#include "widgets/dialog_symbols.h"
+#include "widgets/line_icons.h"
 #include "widgets/overlay_dialog.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -82,7 +82,9 @@ ReportDialog::ReportDialog(Services services, const QString& userId, bool canClo
     // Header: symbol, title, subtitle.
     auto* header = new QHBoxLayout;
     header->setSpacing(12);
-    header->addWidget(new SymbolView(DialogSymbol::Assignment, primaryColor, 44, true), 0, Qt::AlignTop);
+    auto* symbol = new LineIconView(LineIcon::Clipboard, primaryColor, 44);
+    symbol->setRoundGround(true);
+    header->addWidget(symbol, 0, Qt::AlignTop);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(3);
     m_title = label(QString(), 18, true, QStringLiteral("reportTitle"));

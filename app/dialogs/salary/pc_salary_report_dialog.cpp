@@ -5,12 +5,13 @@
 #include "core/clock.h"
 #include "core/log.h"
 #include "dialogs/salary/salary_breakdown.h"
-#include "dialogs/salary/salary_icons.h"
 #include "dialogs/salary/salary_row_card.h"
 #include "providers/company_provider.h"
 #include "providers/my_auth_provider.h"
 #include "screens/auth_screens/busy_spinner.h"
+#include "widgets/elided_label.h"
 #include "widgets/flow_layout.h"
+#include "widgets/line_icons.h"
 #include "widgets/overlay_dialog.h"
 #include "widgets/shared_preferance.h"
 
@@ -51,9 +52,8 @@ QLabel* textLabel(const QString& text, int pixelSize, QFont::Weight weight, cons
     return l;
 }
 
-QPushButton* actionButton(const QString& text, SalaryIcon icon, const QColor& background,
-                          const QString& name) {
-    auto* b = new QPushButton(salaryIcon(icon, Qt::white), text);
+QPushButton* actionButton(const QString& text, LineIcon icon, const QColor& background, const QString& name) {
+    auto* b = new QPushButton(lineIcon(icon, Qt::white), text);
     b->setObjectName(name);
     b->setAccessibleName(text);
     b->setCursor(Qt::PointingHandCursor);
@@ -153,7 +153,7 @@ void PcSalaryReportDialogWidget::build() {
 
     auto* titleLine = new QHBoxLayout;
     titleLine->setSpacing(8);
-    titleLine->addWidget(new SalaryIconView(SalaryIcon::Receipt, green, 24));
+    titleLine->addWidget(new LineIconView(LineIcon::Receipt, green, 24));
     auto* title = new ElidedLabel(QStringLiteral("My Salary & Attendance Report"));
     title->setObjectName(QStringLiteral("salaryTitle"));
     QFont titleFont = title->font();
@@ -161,10 +161,10 @@ void PcSalaryReportDialogWidget::build() {
     titleFont.setBold(true);
     title->setFont(titleFont);
     titleLine->addWidget(title, 1);
-    m_info = new SalaryIconButton(SalaryIcon::Info, infoBlue, QStringLiteral("Salary Calculation Breakdown"));
+    m_info = new LineIconButton(LineIcon::Info, QStringLiteral("Salary Calculation Breakdown"), infoBlue);
     m_info->setObjectName(QStringLiteral("salaryInfoButton"));
     titleLine->addWidget(m_info);
-    m_close = new SalaryIconButton(SalaryIcon::Close, grey, QStringLiteral("Close"));
+    m_close = new LineIconButton(LineIcon::Close, QStringLiteral("Close"), grey);
     m_close->setObjectName(QStringLiteral("salaryCloseButton"));
     titleLine->addWidget(m_close);
     column->addLayout(titleLine);
@@ -172,10 +172,10 @@ void PcSalaryReportDialogWidget::build() {
     m_month = choice(QStringLiteral("Month"), QStringLiteral("monthChoice"));
     m_month->addItems(months);
     m_year = choice(QStringLiteral("Year"), QStringLiteral("yearChoice"));
-    m_refresh = actionButton(QStringLiteral("Refresh"), SalaryIcon::Refresh, primaryColor,
+    m_refresh = actionButton(QStringLiteral("Refresh"), LineIcon::Refresh, primaryColor,
                              QStringLiteral("refreshButton"));
     m_download =
-        actionButton(QStringLiteral("Download"), SalaryIcon::Pdf, darkRed, QStringLiteral("downloadButton"));
+        actionButton(QStringLiteral("Download"), LineIcon::Pdf, darkRed, QStringLiteral("downloadButton"));
     m_controls = new QWidget;
     m_controls->setObjectName(QStringLiteral("salaryControls"));
     m_controlsGrid = new QGridLayout(m_controls);
@@ -506,12 +506,12 @@ QCoro::Task<> PcSalaryReportDialogWidget::_showSalaryInfoDialog() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     auto* header = new QHBoxLayout;
-    header->addWidget(new SalaryIconView(SalaryIcon::Info, infoBlue, 22));
+    header->addWidget(new LineIconView(LineIcon::Info, infoBlue, 22));
     QLabel* title =
         textLabel(QStringLiteral("Salary Calculation Breakdown"), 18, QFont::Bold, QColor(0x21, 0x21, 0x21));
     title->setWordWrap(true);
     header->addWidget(title, 1);
-    auto* close = new SalaryIconButton(SalaryIcon::Close, grey, QStringLiteral("Close"));
+    auto* close = new LineIconButton(LineIcon::Close, QStringLiteral("Close"), grey);
     close->setObjectName(QStringLiteral("breakdownCloseButton"));
     header->addWidget(close);
     column->addLayout(header);

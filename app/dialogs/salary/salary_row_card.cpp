@@ -1,7 +1,7 @@
 #include "dialogs/salary/salary_row_card.h"
 
-#include "dialogs/salary/salary_icons.h"
 #include "widgets/flow_layout.h"
+#include "widgets/line_icons.h"
 
 #include <QHBoxLayout>
 #include <QResizeEvent>
@@ -96,7 +96,7 @@ void SalaryRowCard::buildPaidHoliday() {
     auto* line = new QHBoxLayout(this);
     line->setContentsMargins(12, 10, 12, 10);
     line->setSpacing(10);
-    line->addWidget(new SalaryIconView(SalaryIcon::Beach, darkAmber, 20));
+    line->addWidget(new LineIconView(LineIcon::Beach, darkAmber, 20));
     auto* text = new ElidedLabel(QStringLiteral("Paid Holiday Bonus (") + m_row.total + QLatin1Char(')'));
     text->setObjectName(QStringLiteral("paidHolidayText"));
     QFont f = text->font();
@@ -187,7 +187,7 @@ void SalaryRowCard::buildDay() {
     reportLine->addStretch(1);
     const QColor reportColor = look.reported ? darkGreen : reportRed;
     reportLine->addWidget(
-        new SalaryIconView(look.reported ? SalaryIcon::Tick : SalaryIcon::Cross, reportColor, 13));
+        new LineIconView(look.reported ? LineIcon::CheckCircle : LineIcon::CrossCircle, reportColor, 13));
     QLabel* report = label(look.reported ? QStringLiteral("Reported") : QStringLiteral("No Report"), 11,
                            false, reportColor);
     report->setObjectName(QStringLiteral("rowReport"));

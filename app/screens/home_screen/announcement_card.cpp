@@ -23,7 +23,7 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(tint);
         p.drawRoundedRect(QRectF(rect()), 10, 10);
-        paintHomeIcon(p, HomeIcon::Megaphone, QRectF(8, 8, 20, 20), primaryColor);
+        paintLineIcon(p, LineIcon::Megaphone, QRectF(8, 8, 20, 20), primaryColor);
     }
 };
 } // namespace

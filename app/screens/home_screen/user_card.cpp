@@ -67,7 +67,7 @@ UserCard::UserCard(QWidget* parent)
     texts->addWidget(m_designation);
     row->addLayout(texts, 1);
 
-    m_settings = new GlassyIconButton(HomeIcon::Gear, false, profile);
+    m_settings = new GlassyIconButton(LineIcon::Gear, false, profile);
     m_settings->setObjectName(QStringLiteral("settingsButton"));
     m_settings->setName(QStringLiteral("Settings"));
     row->addWidget(m_settings, 0, Qt::AlignVCenter);
