@@ -5,7 +5,6 @@
 #include "screens/home_screen/activity_picker.h"
 #include "screens/home_screen/announcement_card.h"
 #include "screens/home_screen/avatar.h"
-#include "screens/home_screen/clamped_label.h"
 #include "screens/home_screen/glassy_widgets.h"
 #include "screens/home_screen/header_bar.h"
 #include "screens/home_screen/segmented.h"
@@ -14,6 +13,7 @@
 #include "screens/home_screen/stat_tile.h"
 #include "screens/home_screen/status_bar.h"
 #include "screens/home_screen/user_card.h"
+#include "widgets/clamped_label.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>

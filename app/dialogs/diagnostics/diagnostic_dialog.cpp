@@ -2,15 +2,14 @@
 
 #include "constant.h"
 #include "core/async.h"
-#include "screens/auth_screens/busy_spinner.h"
-#include "widgets/line_icons.h"
+#include "widgets/busy_spinner.h"
+#include "widgets/dialog_parts.h"
 #include "widgets/overlay_dialog.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -61,32 +60,13 @@ QString statusWord(TestStatus status) {
     return QStringLiteral("Pending");
 }
 
-QLabel* textLabel(const QString& text, int pixelSize, bool bold, const QColor& color, const char* name,
-                  QWidget* parent = nullptr) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    QFont f = l->font();
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    l->setFont(f);
-    QPalette palette = l->palette();
-    palette.setColor(QPalette::WindowText, color);
-    l->setPalette(palette);
-    return l;
+// Wrapping text under the dialog's own name for it.
+QLabel* wrappedLabel(const QString& text, int pixelSize, bool bold, const QColor& color, const char* name) {
+    return textLabel(text, pixelSize, bold, color, QString::fromLatin1(name), true);
 }
 
-void setTextColor(QLabel* label, const QColor& color) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
-
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: rgba(0,0,0,30);"));
+QFrame* thinDivider() {
+    QFrame* line = divider(QColor(0, 0, 0, 30));
     line->setFixedHeight(1);
     return line;
 }
@@ -142,10 +122,10 @@ void StatusIndicator::paintEvent(QPaintEvent*) {
 DiagnosticStepRow::DiagnosticStepRow(QWidget* parent)
     : QWidget(parent)
     , m_indicator(new StatusIndicator(20, this))
-    , m_title(textLabel(QString(), 13, true, QColor(0x21, 0x21, 0x21), "stepTitle", this))
-    , m_latency(textLabel(QString(), 11, true, Qt::white, "stepLatency", this))
-    , m_description(textLabel(QString(), 11, false, textGrey, "stepDescription", this))
-    , m_message(textLabel(QString(), 12, false, darkGrey, "stepMessage", this))
+    , m_title(wrappedLabel(QString(), 13, true, QColor(0x21, 0x21, 0x21), "stepTitle"))
+    , m_latency(wrappedLabel(QString(), 11, true, Qt::white, "stepLatency"))
+    , m_description(wrappedLabel(QString(), 11, false, textGrey, "stepDescription"))
+    , m_message(wrappedLabel(QString(), 12, false, darkGrey, "stepMessage"))
     , m_tint(statusColor(TestStatus::pending)) {
     setObjectName(QStringLiteral("diagnosticStep"));
     m_latency->setWordWrap(false);
@@ -194,16 +174,11 @@ void DiagnosticStepRow::showStep(const DiagnosticStep& step) {
 
 void DiagnosticStepRow::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     QColor fill = m_tint;
     fill.setAlphaF(0.07f);
     QColor border = m_tint;
     border.setAlphaF(0.45f);
-    QPainterPath box;
-    box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    p.fillPath(box, fill);
-    p.setPen(QPen(border, 1));
-    p.drawPath(box);
+    paintCard(p, QRectF(rect()), fill, border, 10);
 }
 
 // ---- DiagnosticDialog ----------------------------------------------------------------------------
@@ -223,12 +198,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath box;
-        box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-        p.fillPath(box, m_fill);
-        p.setPen(QPen(m_border, 1));
-        p.drawPath(box);
+        paintCard(p, QRectF(rect()), m_fill, m_border, 10);
     }
 
 private:
@@ -277,17 +247,17 @@ DiagnosticDialog::DiagnosticDialog(DiagnosticServices services, DiagnosticOption
     header->addWidget(symbol, 0, Qt::AlignTop);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(textLabel(QStringLiteral("System Speed & Health Diagnostics"), 16, true,
-                                QColor(0x21, 0x21, 0x21), "diagnosticTitle", this));
+    titles->addWidget(wrappedLabel(QStringLiteral("System Speed & Health Diagnostics"), 16, true,
+                                   QColor(0x21, 0x21, 0x21), "diagnosticTitle"));
     titles->addWidget(
-        textLabel(QStringLiteral("Tests connection, screenshot engine, Hostinger upload & Firestore"), 11,
-                  false, textGrey, "diagnosticSubtitle", this));
+        wrappedLabel(QStringLiteral("Tests connection, screenshot engine, Hostinger upload & Firestore"), 11,
+                     false, textGrey, "diagnosticSubtitle"));
     header->addLayout(titles, 1);
     m_close = new LineIconButton(LineIcon::Close, QStringLiteral("Close"), darkGrey, 32, this);
     m_close->setObjectName(QStringLiteral("diagnosticClose"));
     header->addWidget(m_close, 0, Qt::AlignTop);
     column->addLayout(header);
-    column->addWidget(divider(this));
+    column->addWidget(thinDivider());
 
     // Banner.
     m_banner = new Banner(this);
@@ -297,7 +267,7 @@ DiagnosticDialog::DiagnosticDialog(DiagnosticServices services, DiagnosticOption
     bannerRow->setSpacing(10);
     m_bannerIndicator = new StatusIndicator(20, m_banner);
     bannerRow->addWidget(m_bannerIndicator, 0, Qt::AlignVCenter);
-    m_bannerText = textLabel(QString(), 13, true, darkBlue, "diagnosticBannerText", m_banner);
+    m_bannerText = wrappedLabel(QString(), 13, true, darkBlue, "diagnosticBannerText");
     bannerRow->addWidget(m_bannerText, 1);
     column->addWidget(m_banner);
 
@@ -323,7 +293,7 @@ DiagnosticDialog::DiagnosticDialog(DiagnosticServices services, DiagnosticOption
     list->setAutoFillBackground(false);
     scroll->setWidget(list);
     column->addWidget(scroll, 1);
-    column->addWidget(divider(this));
+    column->addWidget(thinDivider());
 
     // Buttons of equal width.
     auto* buttons = new QHBoxLayout;
@@ -354,8 +324,8 @@ DiagnosticDialog::DiagnosticDialog(DiagnosticServices services, DiagnosticOption
     column->addLayout(buttons);
 
     // The in-dialog notice after a copy.
-    m_snack = textLabel(QStringLiteral("Diagnostic report copied to clipboard!"), 12, false, Qt::white,
-                        "diagnosticSnack", this);
+    m_snack = wrappedLabel(QStringLiteral("Diagnostic report copied to clipboard!"), 12, false, Qt::white,
+                           "diagnosticSnack");
     m_snack->setStyleSheet(
         QStringLiteral("QLabel { background: #323232; border-radius: 6px; padding: 8px 12px; }"));
     m_snack->hide();

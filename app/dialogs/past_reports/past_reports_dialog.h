@@ -8,8 +8,7 @@
 #include <QString>
 #include <QWidget>
 
-class BusySpinner;
-class ClampedLabel;
+class ElidedLabel;
 class FirestoreKit;
 class OverlayDialog;
 class QLabel;
@@ -30,7 +29,7 @@ public:
     QDate selectedDate() const { return m_selectedDate; }
     bool isReading() const;
 
-    ClampedLabel* titleLabel() const { return m_title; }
+    ElidedLabel* titleLabel() const { return m_title; }
     LineIconButton* calendarButton() const { return m_calendar; }
     LineIconButton* closeButton() const { return m_close; }
     QLabel* submittedLine() const { return m_submittedLine; }
@@ -56,7 +55,7 @@ private:
     QDate m_selectedDate;
     quint64 m_generation = 0; // the newest read; older results are dropped
 
-    ClampedLabel* m_title = nullptr;
+    ElidedLabel* m_title = nullptr;
     LineIconButton* m_calendar = nullptr;
     LineIconButton* m_close = nullptr;
     QStackedWidget* m_body = nullptr;

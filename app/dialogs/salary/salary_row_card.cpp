@@ -1,7 +1,7 @@
 #include "dialogs/salary/salary_row_card.h"
 
+#include "widgets/dialog_parts.h"
 #include "widgets/flow_layout.h"
-#include "widgets/line_icons.h"
 
 #include <QHBoxLayout>
 #include <QResizeEvent>
@@ -90,9 +90,7 @@ SalaryRowCard::SalaryRowCard(const SalaryDayRow& row, QWidget* parent)
 }
 
 void SalaryRowCard::buildPaidHoliday() {
-    setStyleSheet(
-        QStringLiteral("#paidHolidayRow { background: %1; border: 1px solid %2; border-radius: 10px; }")
-            .arg(amberBackground.name(), amberBorder.name()));
+    styleAsCard(this, objectName(), amberBackground, amberBorder);
     auto* line = new QHBoxLayout(this);
     line->setContentsMargins(12, 10, 12, 10);
     line->setSpacing(10);
@@ -115,9 +113,7 @@ void SalaryRowCard::buildPaidHoliday() {
 
 void SalaryRowCard::buildDay() {
     const SalaryRowLook look = salaryRowLook(m_row);
-    setStyleSheet(
-        QStringLiteral("#salaryDayRow { background: %1; border: 1px solid %2; border-radius: 10px; }")
-            .arg(look.background.name(), look.border.name()));
+    styleAsCard(this, objectName(), look.background, look.border);
     auto* line = new QHBoxLayout(this);
     line->setContentsMargins(12, 8, 12, 8);
     line->setSpacing(8);

@@ -1,7 +1,7 @@
 #include "screens/home_screen/announcement_card.h"
 
 #include "constant.h"
-#include "screens/home_screen/clamped_label.h"
+#include "widgets/clamped_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include "constant.h"
 #include "core/running_platform.h"
-#include "screens/home_screen/clamped_label.h"
+#include "widgets/clamped_label.h"
 #include "widgets/line_icons.h"
 
 #include <QHBoxLayout>

@@ -3,9 +3,9 @@
 #include "constant.h"
 #include "models/organization_model.h"
 #include "models/user_model.h"
-#include "screens/auth_screens/busy_spinner.h"
 #include "screens/home_screen/avatar.h"
 #include "screens/home_screen/user_card_text.h"
+#include "widgets/busy_spinner.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
