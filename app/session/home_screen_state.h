@@ -121,6 +121,7 @@ public:
     void logOut();                  // the settings menu's "Log out"
     void showReportDialog();        // "Submit Daily Report": today's report, closable
     void showPcPastReportsDialog(); // "My Reports": the past reports viewer
+    void showSystemDiagnostics();   // the header's speed button and the settings menu's entry
 
     // The mini window's buttons and drag, and the tray menu's session entries.
     void pressMiniExpand();

@@ -3,7 +3,6 @@
 #include "constant.h"
 #include "core/async.h"
 #include "core/clock.h"
-#include "dialogs/diagnostics/diagnostic_dialog.h"
 #include "main.h"
 #include "providers/company_provider.h"
 #include "providers/my_auth_provider.h"
@@ -143,8 +142,9 @@ void HomeScreen::build() {
 void HomeScreen::connectActions() {
     HomeScreenState* state = m_state;
     connect(m_header->calendarButton(), &QAbstractButton::clicked, state, &HomeScreenState::showWorkCalendar);
-    connect(m_header->diagnosticsButton(), &QAbstractButton::clicked, this, &HomeScreen::openDiagnostics);
-    connect(m_userCard, &UserCard::diagnosticsRequested, this, &HomeScreen::openDiagnostics);
+    connect(m_header->diagnosticsButton(), &QAbstractButton::clicked, state,
+            &HomeScreenState::showSystemDiagnostics);
+    connect(m_userCard, &UserCard::diagnosticsRequested, state, &HomeScreenState::showSystemDiagnostics);
     connect(m_header->pinButton(), &QAbstractButton::clicked, state, &HomeScreenState::togglePin);
     connect(m_header->minimizeButton(), &QAbstractButton::clicked, state,
             [state] { spawn(state->enterPipMode(), "HomeScreen._enterPipMode"); });
@@ -176,11 +176,6 @@ void HomeScreen::connectActions() {
     connect(m_mini, &MiniWindow::expandRequested, state, &HomeScreenState::pressMiniExpand);
     connect(m_mini, &MiniWindow::stopRequested, state, &HomeScreenState::pressMiniStop);
     connect(m_mini, &MiniWindow::dragStarted, state, &HomeScreenState::startWindowDrag);
-}
-
-void HomeScreen::openDiagnostics() {
-    const HomeServices& s = m_state->services();
-    DiagnosticDialog::open(this, {s.desktopScreenshot, s.clipboard});
 }
 
 void HomeScreen::refreshFromState() {
