@@ -156,22 +156,16 @@ void HomeScreen::connectActions() {
     connect(m_sessionCard->reportButton(), &QAbstractButton::clicked, state,
             &HomeScreenState::showReportDialog);
     for (QuickActionButton* action : m_sessionCard->quickActions()) {
-        void (HomeScreenState::*open)() = nullptr;
-        if (action->objectName() == QLatin1String("screenshotsAction"))
-            open = &HomeScreenState::showPcScreenshotsDialog;
-        else if (action->objectName() == QLatin1String("myReportsAction"))
-            open = &HomeScreenState::showPcPastReportsDialog;
-        else if (action->objectName() == QLatin1String("profileAction"))
-            open = &HomeScreenState::showPcCompanyAndIdCardDialog;
-        if (action->objectName() == QLatin1String("salaryAction")) {
-            action->setEnabled(true);
+        const QString name = action->objectName();
+        if (name == QLatin1String("screenshotsAction"))
+            connect(action, &QAbstractButton::clicked, state, &HomeScreenState::showPcScreenshotsDialog);
+        else if (name == QLatin1String("myReportsAction"))
+            connect(action, &QAbstractButton::clicked, state, &HomeScreenState::showPcPastReportsDialog);
+        else if (name == QLatin1String("salaryAction"))
             connect(action, &QAbstractButton::clicked, state,
                     [this, state] { state->_showPcSalaryReportDialog(this); });
-            continue;
-        }
-        if (!open) continue;
-        action->setEnabled(true);
-        connect(action, &QAbstractButton::clicked, state, open);
+        else if (name == QLatin1String("profileAction"))
+            connect(action, &QAbstractButton::clicked, state, &HomeScreenState::showPcCompanyAndIdCardDialog);
     }
     connect(m_mini, &MiniWindow::expandRequested, state, &HomeScreenState::pressMiniExpand);
     connect(m_mini, &MiniWindow::stopRequested, state, &HomeScreenState::pressMiniStop);

@@ -70,11 +70,9 @@ SessionCard::SessionCard(QWidget* parent)
         {LineIcon::Receipt, "Salary", darkGreen, "salaryAction"},
         {LineIcon::Badge, "Profile & ID", darkBlue, "profileAction"},
     };
-    // The view enables the actions whose dialogs are part of this build.
     for (const auto& s : specs) {
         auto* b = new QuickActionButton(s.icon, QString::fromUtf8(s.label), s.color);
         b->setObjectName(QString::fromLatin1(s.name));
-        b->setEnabled(false);
         m_quickActions << b;
         actions->addWidget(b, 1);
     }
