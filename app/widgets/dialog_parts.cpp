@@ -1,5 +1,6 @@
 #include "widgets/dialog_parts.h"
 
+#include "widgets/app_style.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/elided_label.h"
 
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 QLabel* textLabel(const QString& text, int pixelSize, bool bold, const QColor& color,
@@ -55,6 +57,22 @@ void paintCard(QPainter& p, const QRectF& rect, const QColor& fill, const QColor
     p.setPen(QPen(border, 1));
     p.drawPath(box);
     p.restore();
+}
+
+QScrollArea* dialogScrollArea(const QString& objectName, const QString& accessibleName) {
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(objectName);
+    scroll->setAccessibleName(accessibleName);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea#%1 { background: transparent; border: 2px solid transparent;"
+                       " border-radius: 6px; }"
+                       " QScrollArea#%1:focus { border-color: %2; }")
+            .arg(objectName, app_style::focusRing.name()));
+    scroll->viewport()->setAutoFillBackground(false);
+    return scroll;
 }
 
 QWidget* busyPage(const QColor& color, int diameter, const QString& name) {

@@ -12,6 +12,7 @@ class QHBoxLayout;
 class QLabel;
 class QPainter;
 class QRectF;
+class QScrollArea;
 
 // Pieces the employee dialogs build the same way.
 
@@ -30,6 +31,12 @@ void styleAsCard(QWidget* box, const QString& objectName, const QColor& backgrou
                  int radius = 10);
 // Painted form, for widgets that draw themselves.
 void paintCard(QPainter& painter, const QRectF& rect, const QColor& fill, const QColor& border, qreal radius);
+
+// A vertical scroll area for a dialog's long content: no frame, no horizontal bar, the card's ground
+// showing through. It takes the keyboard focus (the arrow keys scroll it), so it has a name and a
+// focus ring, in room kept free for it. A content widget given later fills its ground itself unless
+// told not to (setWidget turns that on).
+QScrollArea* dialogScrollArea(const QString& objectName, const QString& accessibleName);
 
 // A page with only a turning spinner in its middle, named for screen readers: what a view shows
 // while it reads.

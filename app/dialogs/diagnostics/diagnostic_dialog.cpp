@@ -212,6 +212,7 @@ DiagnosticDialog* DiagnosticDialog::open(QWidget* context, DiagnosticServices se
     OverlayDialog::Options o;
     o.content = view;
     o.objectName = QStringLiteral("diagnosticDialog");
+    o.accessibleName = QStringLiteral("System Speed & Health Diagnostics");
     o.barrierDismissible = false;
     o.maxWidth = 480;
     o.maxHeightFactor = 0.92;
@@ -283,13 +284,8 @@ DiagnosticDialog::DiagnosticDialog(DiagnosticServices services, DiagnosticOption
         rows->addWidget(row);
     }
     rows->addStretch(1);
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("diagnosticScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea#diagnosticScroll { background: transparent; }"));
-    scroll->viewport()->setAutoFillBackground(false);
+    QScrollArea* scroll =
+        dialogScrollArea(QStringLiteral("diagnosticScroll"), QStringLiteral("Diagnostic steps"));
     list->setAutoFillBackground(false);
     scroll->setWidget(list);
     column->addWidget(scroll, 1);

@@ -77,11 +77,7 @@ GalleryView::GalleryView(GallerySources sources, QWidget* parent)
     m_empty->setStyleSheet(QStringLiteral("color: #757575;"));
     m_stack->addWidget(m_empty);
 
-    m_scroll = new QScrollArea;
-    m_scroll->setObjectName(QStringLiteral("galleryScroll"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll = dialogScrollArea(QStringLiteral("galleryScroll"), QStringLiteral("Work sessions"));
     m_stack->addWidget(m_scroll);
     column->addWidget(m_stack, 1);
 
@@ -196,6 +192,7 @@ OverlayDialog* openScreenshotGallery(QWidget* context, GallerySources sources) {
     o.content = view;
     o.barrierDismissible = true;
     o.objectName = QStringLiteral("screenshotGalleryDialog");
+    o.accessibleName = QStringLiteral("Screenshots & Work Sessions");
     o.maxWidth = 750;
     o.maxHeightFactor = 0.85;
     o.cardMargins = QMargins(14, 12, 10, 12);

@@ -242,11 +242,7 @@ IdCardView::IdCardView(const IdCardSnapshot& snapshot, QWidget* parent)
     m_body->setAttribute(Qt::WA_StyledBackground);
     m_body->setStyleSheet(QStringLiteral("#idCardBody { background: white; border-bottom-left-radius: 12px;"
                                          " border-bottom-right-radius: 12px; }"));
-    m_scroll = new QScrollArea;
-    m_scroll->setObjectName(QStringLiteral("idCardScroll"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll = dialogScrollArea(QStringLiteral("idCardScroll"), QStringLiteral("ID card"));
     m_scroll->setWidget(m_body);
     outer->addWidget(m_scroll, 1);
 
@@ -377,7 +373,9 @@ QWidget* IdCardView::buildBarcode() {
 }
 
 QSize IdCardView::sizeHint() const {
-    return {440, m_header->sizeHint().height() + m_body->sizeHint().height() + 2};
+    // The scroll area's frame is the room of its focus ring.
+    return {440,
+            m_header->sizeHint().height() + m_body->sizeHint().height() + 2 * m_scroll->frameWidth() + 2};
 }
 
 void IdCardView::setUploading(bool uploading) {
@@ -403,6 +401,7 @@ OverlayDialog* openCompanyAndIdCard(QWidget* context, const IdCardSnapshot& snap
     o.content = view;
     o.barrierDismissible = true;
     o.objectName = QStringLiteral("companyAndIdCardDialog");
+    o.accessibleName = QStringLiteral("Company & ID Card");
     o.maxWidth = 440;
     o.maxHeightFactor = 0.9;
     o.cardMargins = QMargins(0, 0, 0, 0);

@@ -37,6 +37,7 @@ PastReportsDialog* PastReportsDialog::open(QWidget* context, FirestoreKit* datab
     o.content = dialog;
     o.barrierDismissible = true;
     o.objectName = QStringLiteral("pastReportsDialog");
+    o.accessibleName = QStringLiteral("Work Reports");
     o.maxWidth = maxSide;
     o.cardMargins = QMargins(18, 14, 12, 16);
     dialog->m_overlay = OverlayDialog::open(context, o);
@@ -103,13 +104,7 @@ PastReportsDialog::PastReportsDialog(FirestoreKit* database, const QString& mobi
                        "QLabel#pastReportDescription:focus { border: 2px solid #00897B; }"));
     reportLayout->addWidget(m_description);
     reportLayout->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("pastReportScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea#pastReportScroll { background: transparent; }"));
-    scroll->viewport()->setAutoFillBackground(false);
+    QScrollArea* scroll = dialogScrollArea(QStringLiteral("pastReportScroll"), QStringLiteral("Report"));
     scroll->setWidget(reportContent);
     reportContent->setAutoFillBackground(false); // after setWidget, which turns it on
     m_reportPage = scroll;

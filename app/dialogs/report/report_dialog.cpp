@@ -41,6 +41,7 @@ ReportDialog* ReportDialog::open(QWidget* context, Services services, const QStr
     o.content = dialog;
     o.barrierDismissible = canClose;
     o.objectName = QStringLiteral("reportDialog");
+    o.accessibleName = QStringLiteral("Daily Work Report");
     o.maxWidth = 460;
     o.cardMargins = QMargins(22, 20, 22, 18);
     dialog->m_overlay = OverlayDialog::open(context, o);

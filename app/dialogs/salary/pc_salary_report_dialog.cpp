@@ -137,6 +137,7 @@ OverlayDialog* PcSalaryReportDialogWidget::show(QWidget* context, SalaryPdfServi
     o.fillHeight = true;
     o.cardMargins = QMargins(0, 0, 0, 0);
     o.objectName = QStringLiteral("salaryReportDialog");
+    o.accessibleName = QStringLiteral("My Salary & Attendance Report");
     return OverlayDialog::open(context, o);
 }
 
@@ -189,18 +190,14 @@ void PcSalaryReportDialogWidget::build() {
     empty->setAlignment(Qt::AlignCenter);
     empty->setWordWrap(true);
     m_listArea->addWidget(empty);
-    m_rowsScroll = new QScrollArea;
-    m_rowsScroll->setObjectName(QStringLiteral("salaryRowsScroll"));
-    m_rowsScroll->setFrameShape(QFrame::NoFrame);
-    m_rowsScroll->setWidgetResizable(true);
-    m_rowsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_rowsScroll->setStyleSheet(QStringLiteral(
-        "QScrollArea { background: transparent; }"
-        "QScrollBar:vertical { background: transparent; width: 6px; margin: 2px 0; }"
-        "QScrollBar::handle:vertical { background: rgba(0,0,0,45); border-radius: 3px; min-height: 30px; }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
-    m_rowsScroll->viewport()->setAutoFillBackground(false);
+    m_rowsScroll = dialogScrollArea(QStringLiteral("salaryRowsScroll"), QStringLiteral("Days of the month"));
+    m_rowsScroll->setStyleSheet(
+        m_rowsScroll->styleSheet() +
+        QStringLiteral(" QScrollBar:vertical { background: transparent; width: 6px; margin: 2px 0; }"
+                       "QScrollBar::handle:vertical { background: rgba(0,0,0,45); border-radius: 3px; "
+                       "min-height: 30px; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     m_rowsHolder = new QWidget;
     m_rowsHolder->setObjectName(QStringLiteral("salaryRows"));
     m_rowsHolder->setAutoFillBackground(false);
@@ -484,12 +481,17 @@ QCoro::Task<> PcSalaryReportDialogWidget::_showSalaryInfoDialog() {
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    auto* header = new DialogHeader(LineIcon::Info, infoBlue, 22, 18);
-    header->titleLabel()->setText(QStringLiteral("Salary Calculation Breakdown"));
-    setTextColor(header->titleLabel(), QColor(0x21, 0x21, 0x21));
-    LineIconButton* close = header->addButton(LineIcon::Close, QStringLiteral("Close"), grey);
+    // The title wraps rather than being cut: the dialog is narrow in the normal window.
+    auto* header = new QHBoxLayout;
+    header->addWidget(new LineIconView(LineIcon::Info, infoBlue, 22));
+    QLabel* title =
+        salaryText(QStringLiteral("Salary Calculation Breakdown"), 18, QFont::Bold, QColor(0x21, 0x21, 0x21));
+    title->setWordWrap(true);
+    header->addWidget(title, 1);
+    auto* close = new LineIconButton(LineIcon::Close, QStringLiteral("Close"), grey);
     close->setObjectName(QStringLiteral("breakdownCloseButton"));
-    column->addWidget(header);
+    header->addWidget(close);
+    column->addLayout(header);
     column->addWidget(divider());
 
     auto* panel = new QFrame;
@@ -521,6 +523,7 @@ QCoro::Task<> PcSalaryReportDialogWidget::_showSalaryInfoDialog() {
     o.maxHeightFactor = 0.9;
     o.scrollContent = true;
     o.objectName = QStringLiteral("salaryInfoDialog");
+    o.accessibleName = QStringLiteral("Salary Calculation Breakdown");
     OverlayDialog* dialog = OverlayDialog::open(this, o);
     if (!dialog) co_return;
     if (QPushButton* gotIt = dialog->button(QStringLiteral("Got It")))
