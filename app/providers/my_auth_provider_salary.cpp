@@ -1,5 +1,7 @@
 // MyAuthProvider's salary operations: the reads, then the pay rules of salary_table.
 #include "core/log.h"
+#include "models/daily_report.h"
+#include "models/day_window.h"
 #include "models/parse_rules.h"
 #include "platform/cloud/plain_value.h"
 #include "platform/text_excerpt.h"
@@ -18,28 +20,12 @@ QStringList userCollection(const QString& mobileNumber, const QString& collectio
     return {QStringLiteral("users"), mobileNumber, collection};
 }
 
-// Local [00:00:00.000, 23:59:59.999] windows, whatever the day's length.
-struct Window {
-    qint64 start = 0;
-    qint64 end = 0;
-    bool contains(qint64 ms) const { return ms >= start && ms <= end; }
-};
-
-Window dayWindow(const QDate& day) {
-    return {day.startOfDay().toMSecsSinceEpoch(), day.endOfDay().toMSecsSinceEpoch()};
-}
-
-Window monthWindow(const QDate& first) {
-    return {first.startOfDay().toMSecsSinceEpoch(),
-            QDate(first.year(), first.month(), first.daysInMonth()).endOfDay().toMSecsSinceEpoch()};
-}
-
 QList<KitFilter> rangeOf(const QVariant& start, const QVariant& end) {
     return {KitFilter{timestampField, QStringLiteral("GREATER_THAN_OR_EQUAL"), start},
             KitFilter{timestampField, QStringLiteral("LESS_THAN_OR_EQUAL"), end}};
 }
 
-void keepWithin(QList<ScreenshotModel>& records, const Window& window) {
+void keepWithin(QList<ScreenshotModel>& records, const DayWindow& window) {
     records.removeIf(
         [&](const ScreenshotModel& s) { return !s.timestamp || !window.contains(*s.timestamp); });
 }
@@ -83,13 +69,13 @@ MyAuthProvider::getMonthlySalaryTable(CompanyProvider& company, QString mobileNu
     const UserModel user = *m_user;
     const QDate first(year, month, 1);
     if (!first.isValid()) co_return {};
-    const Window window = monthWindow(first);
+    const DayWindow window = monthWindow(first);
 
     // Screenshot timestamps are stored as text: the range compares texts.
     QList<ScreenshotModel> screenshots;
     try {
         screenshots = co_await screenshotRecords(
-            mobileNumber, rangeOf(QString::number(window.start), QString::number(window.end)),
+            mobileNumber, rangeOf(QString::number(window.startMs), QString::number(window.endMs)),
             KitOrder{timestampField, false});
     } catch (const std::exception& e) {
         logLine(QStringLiteral("getMonthlySalaryTable: screenshot query failed, reading all: ") +
@@ -105,7 +91,7 @@ MyAuthProvider::getMonthlySalaryTable(CompanyProvider& company, QString mobileNu
 
     const QList<KitDocument> reports =
         co_await m_database.query(userCollection(mobileNumber, QStringLiteral("reports")),
-                                  rangeOf(qint64(window.start), qint64(window.end)));
+                                  rangeOf(qint64(window.startMs), qint64(window.endMs)));
     if (!self || !companyStore) co_return {};
     QSet<QString> reportDays;
     for (const KitDocument& report : reports) {
@@ -115,7 +101,7 @@ MyAuthProvider::getMonthlySalaryTable(CompanyProvider& company, QString mobileNu
                     QStringLiteral(": timestamp is not a whole number"));
             continue;
         }
-        reportDays.insert(reportDayText(QDateTime::fromMSecsSinceEpoch(ts.toLongLong()).date()));
+        reportDays.insert(reportId(QDateTime::fromMSecsSinceEpoch(ts.toLongLong()).date()));
     }
 
     const std::optional<OrganizationModel>& organization = company.organization();
@@ -146,7 +132,7 @@ QCoro::Task<double> MyAuthProvider::calculateTodaySalary(CompanyProvider& compan
     co_await company.mGetHolidays();
     if (!self || !companyStore) co_return 0.0;
 
-    const Window window = dayWindow(date);
+    const DayWindow window = dayWindow(date);
     QList<ScreenshotModel> screenshots = co_await screenshotRecords(mobileNumber, {}, std::nullopt);
     if (!self || !companyStore) co_return 0.0;
     keepWithin(screenshots, window);
@@ -168,7 +154,7 @@ QCoro::Task<double> MyAuthProvider::calculateTodaySalary(CompanyProvider& compan
     if (rules.isSalaryDeductIfReportNotSubmit) {
         const QList<KitDocument> reports =
             co_await m_database.query(userCollection(mobileNumber, QStringLiteral("reports")),
-                                      rangeOf(qint64(window.start), qint64(window.end)), std::nullopt, 1);
+                                      rangeOf(qint64(window.startMs), qint64(window.endMs)), std::nullopt, 1);
         if (!self) co_return 0.0;
         hasReport = !reports.isEmpty();
     }

@@ -1,6 +1,8 @@
 #include "providers/salary_table.h"
 
 #include "constant.h"
+#include "models/daily_report.h"
+#include "models/day_window.h"
 #include "platform/cloud/plain_value.h"
 #include "providers/credited_work.h"
 #include "session/work_location_rules.h" // englishDayName
@@ -62,10 +64,6 @@ double salaryValueOf(const QVariant& salary) {
 QString dayAndMonthText(const QDate& date) {
     return QString::number(date.day()) + QLatin1Char(' ') +
            QLatin1String(monthAbbreviations[date.month() - 1]);
-}
-
-QString reportDayText(const QDate& date) {
-    return QStringLiteral("%1-%2-%3").arg(date.year()).arg(date.month()).arg(date.day());
 }
 
 int holidaysInMonth(const QList<HolidaysModel>& holidays, int year, int month) {
@@ -145,7 +143,7 @@ QList<SalaryDayRow> buildMonthRows(const MonthSalaryInput& in) {
     QList<qint64> starts;
     starts.reserve(days + 1);
     for (int d = 0; d <= days; ++d)
-        starts << first.addDays(d).startOfDay().toMSecsSinceEpoch();
+        starts << dayWindow(first.addDays(d)).startMs;
     QList<QList<ScreenshotModel>> byDay(days);
     for (const ScreenshotModel& s : in.screenshots) {
         if (!s.timestamp || *s.timestamp < starts.front() || *s.timestamp >= starts.back()) continue;
@@ -184,7 +182,7 @@ QList<SalaryDayRow> buildMonthRows(const MonthSalaryInput& in) {
         row.wfhMinutes = credit.home * 2;
         row.wfoMinutes = credit.office * 2;
         row.totalMinutes = credit.counted * 2;
-        const bool hasReport = in.reportDays.contains(reportDayText(date));
+        const bool hasReport = in.reportDays.contains(reportId(date));
         row.report = hasReport ? QStringLiteral("Yes") : QStringLiteral("No");
         const double payable = monthly ? payableHours(credit, row.day, in.pay.workType, in.rules, hasReport)
                                        : credit.hours(); // hourly pay: the daily earnings rule, no cuts

@@ -66,8 +66,6 @@ double salaryValueOf(const QVariant& salary);
 
 // "7 Mar".
 QString dayAndMonthText(const QDate& date);
-// A report's day key, "2024-3-7" (no zero padding).
-QString reportDayText(const QDate& date);
 
 // Every holiday record whose date falls, in local time, in that month (duplicates and Sundays too).
 int holidaysInMonth(const QList<HolidaysModel>& holidays, int year, int month);
@@ -105,7 +103,7 @@ struct MonthSalaryInput {
     int year = 0;
     int month = 0;                      // 1..12
     QList<ScreenshotModel> screenshots; // the month's records; others are ignored
-    QSet<QString> reportDays;           // reportDayText of every report written in the month
+    QSet<QString> reportDays;           // reportId of the day of every report written in the month
     QList<HolidaysModel> holidays;      // the company's whole list
     SalaryRules rules;
     SalaryPay pay;

@@ -1,8 +1,9 @@
-// The employee dialogs the main screen opens: the screenshot gallery, the company and ID card and the
-// weekly schedule. Their views live in app/dialogs/.
+// The employee dialogs the main screen opens: the screenshot gallery, the company and ID card, the
+// weekly schedule and the system diagnostics. Their views live in app/dialogs/.
 
 #include "constant.h"
 #include "core/async.h"
+#include "dialogs/diagnostics/diagnostic_dialog.h"
 #include "dialogs/gallery/gallery_dialog.h"
 #include "dialogs/id_card/id_card_dialog.h"
 #include "dialogs/id_card/profile_picture_update.h"
@@ -78,4 +79,12 @@ void HomeScreenState::showWorkCalendar() {
     const ScheduleLists lists{user->workType, user->officeDays, user->wfhDays, user->hybridOfficeDays,
                               user->hybridWfhDays};
     trackDialog(openWeeklySchedule(m_context ? m_context.data() : rootContext(), lists, todayName()));
+}
+
+void HomeScreenState::showSystemDiagnostics() {
+    if (!m_mounted) return;
+    // The dialog goes with the screen; a run it started goes on without it.
+    DiagnosticDialog* view = DiagnosticDialog::open(m_context ? m_context.data() : rootContext(),
+                                                    {m_services.desktopScreenshot, m_services.clipboard});
+    if (view) trackDialog(view->overlay());
 }

@@ -402,7 +402,7 @@ QString HomeScreenState::getSystemStatus() const {
     return systemStatusText(systemStatus(m_isWorking, m_isUploading, last, Clock::nowMs()));
 }
 
-// ---- Hooks for the parts that plug in later ------------------------------------------------------
+// ---- The idle watcher ----------------------------------------------------------------------------
 
 void HomeScreenState::startIdleWatcher() {
     m_idleWatcher->startIdleWatcher();

@@ -123,6 +123,7 @@ public:
     void logOut();                  // the settings menu's "Log out"
     void showReportDialog();        // "Submit Daily Report": today's report, closable
     void showPcPastReportsDialog(); // "My Reports": the past reports viewer
+    void showSystemDiagnostics();   // the header's speed button and the settings menu's entry
 
     // The mini window's buttons and drag, and the tray menu's session entries.
     void pressMiniExpand();
@@ -178,16 +179,17 @@ private:
     QCoro::Task<bool> checkInternetNow();
     QCoro::Task<bool> probeOnce(); // throws when the lookup fails or runs late
 
-    // Hooks for the parts that plug in later: each does nothing (or allows) until its component lands.
+    // The session's parts: the screenshot tick, the idle watcher, the report rules, the tray and the
+    // mini window.
     void startScreenshotTimer();               // the 120-s tick of a running session
     void startIdleWatcher();                   // the 1-s idle check
     QCoro::Task<> cancelWarning();             // closes the inactivity warning, if open
     void startReportReminderTimer();           // the 15-s daily-report reminder
     QCoro::Task<bool> checkReportCompulsion(); // the daily reports a start needs first
-    QCoro::Task<> initTray();                  // hook: tray icon and menu
-    void onWindowMinimize();                   // hook: the mini window
-    QCoro::Task<> enterPipMode();              // hook: the mini window
-    QCoro::Task<> exitPipMode();               // hook: the mini window
+    QCoro::Task<> initTray();                  // the tray icon and its menu (tray_menu.cpp)
+    void onWindowMinimize();                   // a minimise during a session: to the mini window
+    QCoro::Task<> enterPipMode();              // to the mini window (pip_mode.cpp)
+    QCoro::Task<> exitPipMode();               // back to the normal window
 
     // Daily reports: the company's rules, the two lookups, the reminder and its dialog.
     QCoro::Task<std::optional<OrganizationModel>> reportCompany();

@@ -9,6 +9,7 @@
 #include "core/log.h"
 #include "core/timings.h"
 #include "models/daily_report.h"
+#include "models/day_window.h"
 #include "platform/cloud/firestore_kit.h"
 #include "platform/window_manager.h"
 #include "providers/company_provider.h"

@@ -15,8 +15,7 @@ ReportDialog* HomeScreenState::openReportDialog(const QString& userId, bool canC
     ReportDialog* dialog = ReportDialog::open(where, {&m_services.auth->database(), m_services.company},
                                               userId, canClose, reportDate);
     if (!dialog) return nullptr;
-    m_dialogs.removeAll(nullptr);
-    m_dialogs << dialog->overlay();
+    trackDialog(dialog->overlay());
     return dialog;
 }
 
@@ -37,7 +36,5 @@ void HomeScreenState::showPcPastReportsDialog() {
     QWidget* where = m_context ? m_context.data() : rootContext();
     if (number.isEmpty() || !m_mounted || !where || !m_services.auth) return;
     PastReportsDialog* dialog = PastReportsDialog::open(where, &m_services.auth->database(), number);
-    if (!dialog) return;
-    m_dialogs.removeAll(nullptr);
-    m_dialogs << dialog->overlay();
+    if (dialog) trackDialog(dialog->overlay());
 }

@@ -6,9 +6,6 @@
 void HomeScreenState::_showPcSalaryReportDialog(QWidget* context) {
     if (!m_mounted) return;
     QWidget* where = context ? context : m_context ? m_context.data() : rootContext();
-    OverlayDialog* dialog = PcSalaryReportDialogWidget::show(
-        where, SalaryPdfServices{m_services.auth, m_services.company, m_services.savePicker});
-    if (!dialog) return;
-    m_dialogs.removeAll(nullptr);
-    m_dialogs << dialog; // closed with the screen
+    trackDialog(PcSalaryReportDialogWidget::show(
+        where, SalaryPdfServices{m_services.auth, m_services.company, m_services.savePicker}));
 }

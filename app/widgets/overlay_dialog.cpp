@@ -2,6 +2,7 @@
 
 #include "constant.h"
 #include "widgets/app_style.h"
+#include "widgets/dialog_parts.h"
 
 #include <QCoroSignal>
 #include <QEvent>
@@ -30,6 +31,8 @@ OverlayDialog::OverlayDialog(QWidget* window, const Options& options)
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(options.objectName.isEmpty() ? QStringLiteral("overlayDialog") : options.objectName);
     setFocusPolicy(Qt::StrongFocus);
+    const QString name = options.accessibleName.isEmpty() ? options.title : options.accessibleName;
+    setAccessibleName(name);
 
     m_card = new QWidget(this);
     m_card->setObjectName(QStringLiteral("overlayCard"));
@@ -58,13 +61,7 @@ OverlayDialog::OverlayDialog(QWidget* window, const Options& options)
         column->addWidget(text);
     }
     if (options.content && options.scrollContent) {
-        auto* scroll = new QScrollArea(m_card);
-        scroll->setObjectName(QStringLiteral("overlayScroll"));
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setStyleSheet(QStringLiteral("QScrollArea#overlayScroll { background: transparent; }"));
-        scroll->viewport()->setAutoFillBackground(false);
+        QScrollArea* scroll = dialogScrollArea(QStringLiteral("overlayScroll"), name);
         options.content->setAutoFillBackground(false);
         scroll->setWidget(options.content);
         column->addWidget(scroll, 1);

@@ -40,6 +40,8 @@ public:
         bool fillWindow = false;
         // Of the buttons before the primary one, those drawn outlined; the others are text buttons.
         QStringList outlinedButtons;
+        // What screen readers call the dialog; the title when empty.
+        QString accessibleName;
     };
 
     // Opens the dialog over the top-level window of `context`.

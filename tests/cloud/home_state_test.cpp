@@ -2,10 +2,14 @@
 
 #include "constant.h"
 #include "platform/host_lookup_probe.h"
+#include "screens/home_screen/glassy_widgets.h"
+#include "screens/home_screen/header_bar.h"
 #include "session/idle_watcher.h"
+#include "support/scoped_home.h"
 
 #include <QKeyEvent>
 #include <QSemaphore>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
@@ -545,7 +549,16 @@ TEST_F(HomeTest, EveryDialogOfTheScreenGoesWhenAForcedLogOutReplacesIt) {
              state(screen).setSelectedActivity(QStringLiteral("Development"));
              state(screen).pressStartStop();
          }},
+        {"system diagnostics", QStringLiteral("diagnosticDialog"), false,
+         [](HomeScreen* screen) {
+             QWidget* speed = screen->header()->diagnosticsButton();
+             QTest::mouseClick(speed, Qt::LeftButton, {}, speed->rect().center());
+         }},
     };
+    // The diagnostics' test picture goes to a private documents folder.
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const ScopedHome privateHome(home.path());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         log.clear(); // openHome waits for this screen's start-up lines

@@ -4,9 +4,9 @@
 #include "providers/my_auth_provider.h"
 #include "support/cloud_app_fixture.h"
 #include "support/salary_example.h"
+#include "support/picture_bytes.h"
 #include "widgets/build_toast.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -18,13 +18,7 @@ using namespace std::chrono_literals;
 namespace {
 
 QByteArray pngBytes() {
-    QImage image(40, 20, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return encodedPicture(QSize(40, 20), Qt::red, "PNG");
 }
 
 } // namespace

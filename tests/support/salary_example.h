@@ -5,6 +5,7 @@
 // days without a report, 8 working hours and 2 paid holidays, and two holidays in the month. The demo
 // seed carries the same month for user 9876543210.
 
+#include "models/daily_report.h"
 #include "models/holidays_model.h"
 #include "models/organization_model.h"
 #include "models/screenshot_model.h"
@@ -83,7 +84,7 @@ inline QList<ScreenshotModel> screenshots() {
 inline QSet<QString> reportDays() {
     QSet<QString> days;
     for (const qint64 ms : reportTimes)
-        days.insert(reportDayText(QDateTime::fromMSecsSinceEpoch(ms).date()));
+        days.insert(reportId(QDateTime::fromMSecsSinceEpoch(ms).date()));
     return days;
 }
 

@@ -1,11 +1,15 @@
 #include "cloud/home_fixture.h"
 
 #include "constant.h"
+#include "dialogs/diagnostics/diagnostic_dialog.h"
+#include "dialogs/gallery/gallery_dialog.h"
+#include "dialogs/past_reports/past_reports_dialog.h"
+#include "dialogs/report/report_dialog.h"
+#include "dialogs/salary/pc_salary_report_dialog.h"
 #include "screens/auth_screens/phone_input.h"
 #include "screens/home_screen/activity_picker.h"
 #include "screens/home_screen/announcement_card.h"
 #include "screens/home_screen/avatar.h"
-#include "screens/home_screen/clamped_label.h"
 #include "screens/home_screen/glassy_widgets.h"
 #include "screens/home_screen/header_bar.h"
 #include "screens/home_screen/segmented.h"
@@ -14,6 +18,8 @@
 #include "screens/home_screen/stat_tile.h"
 #include "screens/home_screen/status_bar.h"
 #include "screens/home_screen/user_card.h"
+#include "support/scoped_home.h"
+#include "widgets/clamped_label.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -21,6 +27,7 @@
 #include <QHash>
 #include <QMenu>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -235,9 +242,9 @@ TEST_F(HomeViewTest, TheStatusBarFollowsTheSessionAndTheNetwork) {
     run(auth().refreshStats(employee));
     EXPECT_EQ(bar->statusText(), QStringLiteral("Sync Pending..."));
 
-    EXPECT_EQ(bar->wifiIcon()->icon(), HomeIcon::Wifi);
+    EXPECT_EQ(bar->wifiIcon()->icon(), LineIcon::Wifi);
     fakes.probe.outcome = FakeConnectivityProbe::Outcome::Throws;
-    ASSERT_TRUE(waitUntil([&] { return bar->wifiIcon()->icon() == HomeIcon::WifiOff; }));
+    ASSERT_TRUE(waitUntil([&] { return bar->wifiIcon()->icon() == LineIcon::WifiOff; }));
     EXPECT_GT(bar->wifiIcon()->color().red(), bar->wifiIcon()->color().green());
     EXPECT_EQ(bar->statusText(), QStringLiteral("Idle")); // the lost connection stopped the session
 }
@@ -246,11 +253,11 @@ TEST_F(HomeViewTest, ThePinTogglesTheWindowsPlaceOnTop) {
     HomeScreen* screen = openHome();
     GlassyIconButton* pin = screen->header()->pinButton();
     EXPECT_TRUE(pin->isActive());
-    EXPECT_EQ(pin->homeIcon(), HomeIcon::Pin);
+    EXPECT_EQ(pin->symbol(), LineIcon::Pin);
     QTest::mouseClick(pin, Qt::LeftButton);
     EXPECT_FALSE(state(screen).isPinned());
     EXPECT_FALSE(pin->isActive());
-    EXPECT_EQ(pin->homeIcon(), HomeIcon::PinOutlined);
+    EXPECT_EQ(pin->symbol(), LineIcon::PinOutlined);
     EXPECT_EQ(fakes.windowManager.calls.last(), QStringLiteral("setAlwaysOnTop(false)"));
     QTest::mouseClick(pin, Qt::LeftButton);
     EXPECT_TRUE(pin->isActive());
@@ -383,6 +390,25 @@ void collectUnnamed(QAccessibleInterface* a, QStringList* unnamed, QStringList* 
         collectUnnamed(a->child(i), unnamed, names);
 }
 
+// Gives every visible, enabled control under `root` that Tab can reach the keyboard focus and checks
+// that it looks different with it; `away` takes the focus in between. Returns how many were checked.
+int checkFocusShows(QWidget* root, QWidget* away) {
+    int checked = 0;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisible() || !w->isEnabled()) continue;
+        SCOPED_TRACE(std::string(w->metaObject()->className()) + "#" + w->objectName().toStdString());
+        away->setFocus(); // nothing under the root has it
+        spin(5ms);
+        const QImage before = w->grab().toImage();
+        w->setFocus(Qt::TabFocusReason);
+        spin(5ms);
+        EXPECT_TRUE(w->hasFocus());
+        EXPECT_NE(w->grab().toImage(), before) << "focused and unfocused look the same";
+        ++checked;
+    }
+    return checked;
+}
+
 } // namespace
 
 TEST_F(HomeViewTest, TheAccessibleTreeNamesEveryControlAndValue) {
@@ -418,28 +444,100 @@ TEST_F(HomeViewTest, EveryFocusableControlShowsItsFocus) {
     ASSERT_TRUE(waitUntil([&] { return !home->userCard()->isLoading(); }));
     app->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(app.get()));
-    const auto check = [&](QWidget* screen) -> int {
-        int checked = 0;
-        for (QWidget* w : screen->findChildren<QWidget*>()) {
-            if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisible() || !w->isEnabled()) continue;
-            SCOPED_TRACE(std::string(w->metaObject()->className()) + "#" + w->objectName().toStdString());
-            app->setFocus(); // nothing of the screen has it
-            spin(5ms);
-            const QImage before = w->grab().toImage();
-            w->setFocus(Qt::TabFocusReason);
-            spin(5ms);
-            EXPECT_TRUE(w->hasFocus());
-            EXPECT_NE(w->grab().toImage(), before) << "focused and unfocused look the same";
-            ++checked;
-        }
-        return checked;
-    };
+    const auto check = [&](QWidget* screen) { return checkFocusShows(screen, app.get()); };
     EXPECT_GE(check(home), 6); // pin, minimise, settings, segments, activity, start/stop
 
     auto* login = new LoginScreen;
     app->navigator().replaceAll(login);
     spin(20ms);
     EXPECT_GE(check(login), 3);
+}
+
+// Each employee dialog over the main screen, with something to show: every control has a name and
+// every one that Tab reaches shows its focus.
+TEST_F(HomeViewTest, EveryEmployeeDialogNamesItsControlsAndShowsTheirFocus) {
+    screenshotAt(QTime(9, 30));
+    cloud->putDocument(QStringLiteral("users/%1/reports/2026-12-14").arg(employee),
+                       {{QStringLiteral("reportTitle"), str(QStringLiteral("Daily Report"))},
+                        {QStringLiteral("description"), str(QStringLiteral("Wrote the tests"))},
+                        {QStringLiteral("timestamp"), integer(mondayMorning())}});
+    QTemporaryDir home; // the diagnostics' test picture goes to its documents folder
+    ASSERT_TRUE(home.isValid());
+    const ScopedHome privateHome(home.path());
+    HomeScreen* screen = openHome();
+    ASSERT_TRUE(waitUntil([&] { return !screen->userCard()->isLoading(); }));
+    app->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app.get()));
+    const auto press = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); };
+    const auto action = [screen](const QString& name) { return screen->findChild<QAbstractButton*>(name); };
+    const auto salary = [this]() -> PcSalaryReportDialogWidget* {
+        OverlayDialog* d = dialog(QStringLiteral("salaryReportDialog"));
+        return d ? d->findChild<PcSalaryReportDialogWidget*>() : nullptr;
+    };
+    const auto salaryLoaded = [salary] {
+        PcSalaryReportDialogWidget* w = salary();
+        return w && !w->isLoading() && w->loadedMonth().has_value();
+    };
+
+    const struct {
+        const char* name;
+        QString dialog;
+        std::function<void()> open;
+        std::function<bool(OverlayDialog*)> ready;
+    } cases[] = {
+        {"report", QStringLiteral("reportDialog"), [&] { press(screen->sessionCard()->reportButton()); },
+         [](OverlayDialog* d) {
+             auto* r = d->findChild<ReportDialog*>();
+             return r && !r->isLoading();
+         }},
+        {"past reports", QStringLiteral("pastReportsDialog"),
+         [&] { press(action(QStringLiteral("myReportsAction"))); },
+         [](OverlayDialog* d) {
+             auto* p = d->findChild<PastReportsDialog*>();
+             return p && !p->isReading();
+         }},
+        {"salary", QStringLiteral("salaryReportDialog"),
+         [&] { press(action(QStringLiteral("salaryAction"))); },
+         [&](OverlayDialog*) { return salaryLoaded(); }},
+        {"salary breakdown", QStringLiteral("salaryInfoDialog"),
+         [&] {
+             press(action(QStringLiteral("salaryAction")));
+             ASSERT_TRUE(waitUntil(salaryLoaded));
+             press(salary()->infoButton());
+         },
+         [](OverlayDialog*) { return true; }},
+        {"gallery", QStringLiteral("screenshotGalleryDialog"),
+         [&] { press(action(QStringLiteral("screenshotsAction"))); },
+         [](OverlayDialog* d) {
+             auto* g = d->findChild<GalleryView*>();
+             return g && g->content() == GalleryView::Content::Day;
+         }},
+        {"ID card", QStringLiteral("companyAndIdCardDialog"),
+         [&] { press(action(QStringLiteral("profileAction"))); }, [](OverlayDialog*) { return true; }},
+        {"schedule", QStringLiteral("weeklyScheduleDialog"),
+         [&] { press(screen->header()->calendarButton()); }, [](OverlayDialog*) { return true; }},
+        {"diagnostics", QStringLiteral("diagnosticDialog"),
+         [&] { press(screen->header()->diagnosticsButton()); },
+         [](OverlayDialog* d) {
+             auto* v = d->findChild<DiagnosticDialog*>();
+             return v && !v->state().isRunning() &&
+                    v->state().steps().last().status != TestStatus::pending; // a whole run is over
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        OverlayDialog* d = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (d = dialog(c.dialog)) != nullptr && c.ready(d); }, 10s));
+        spin(20ms);
+        QStringList unnamed, names;
+        collectUnnamed(QAccessible::queryAccessibleInterface(d), &unnamed, &names);
+        EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QStringLiteral(", ")).toStdString();
+        EXPECT_GE(checkFocusShows(d, app.get()), 1);
+        for (OverlayDialog* open : OverlayDialog::openDialogs(app.get()))
+            open->finish();
+        ASSERT_TRUE(waitUntil([&] { return OverlayDialog::openDialogs(app.get()).isEmpty(); }));
+    }
 }
 
 TEST_F(HomeViewTest, TheChosenRowOfAListStaysLegible) {

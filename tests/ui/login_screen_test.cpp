@@ -8,7 +8,6 @@
 #include "platform/cloud/cloud_app_core.h"
 #include "platform/cloud/firestore_kit.h"
 #include "providers/my_auth_provider.h"
-#include "screens/auth_screens/busy_spinner.h"
 #include "screens/auth_screens/code_input.h"
 #include "screens/auth_screens/phone_input.h"
 #include "screens/auth_screens/resend_control.h"
@@ -16,6 +15,7 @@
 #include "settings.h"
 #include "support/fake_platform.h"
 #include "widgets/build_toast.h"
+#include "widgets/busy_spinner.h"
 #include "widgets/shared_preferance.h"
 
 #include <QComboBox>

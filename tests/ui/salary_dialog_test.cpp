@@ -1,8 +1,8 @@
 #include "cloud/home_fixture.h"
 
 #include "dialogs/salary/pc_salary_report_dialog.h"
-#include "dialogs/salary/salary_icons.h"
 #include "dialogs/salary/salary_row_card.h"
+#include "widgets/line_icons.h"
 
 #include <QComboBox>
 #include <QStackedWidget>

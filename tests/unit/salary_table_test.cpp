@@ -202,7 +202,6 @@ TEST(SalaryTable, PaidHolidayRowAndItsAbsence) {
 TEST(SalaryTable, TextsOfTheTable) {
     EXPECT_EQ(dayAndMonthText(QDate(2024, 3, 7)), QStringLiteral("7 Mar"));
     EXPECT_EQ(dayAndMonthText(QDate(2024, 12, 31)), QStringLiteral("31 Dec"));
-    EXPECT_EQ(reportDayText(QDate(2024, 3, 7)), QStringLiteral("2024-3-7"));
     EXPECT_EQ(moneyText(0.125), QStringLiteral("0.13"));
     EXPECT_EQ(moneyText(-0.001), QStringLiteral("0.00"));
     EXPECT_EQ(moneyText(-12.5), QStringLiteral("-12.50"));

@@ -5,11 +5,11 @@
 #include "core/clock.h"
 #include "core/log.h"
 #include "dialogs/salary/salary_breakdown.h"
-#include "dialogs/salary/salary_icons.h"
 #include "dialogs/salary/salary_row_card.h"
 #include "providers/company_provider.h"
 #include "providers/my_auth_provider.h"
-#include "screens/auth_screens/busy_spinner.h"
+#include "widgets/dialog_parts.h"
+#include "widgets/elided_label.h"
 #include "widgets/flow_layout.h"
 #include "widgets/overlay_dialog.h"
 #include "widgets/shared_preferance.h"
@@ -40,7 +40,9 @@ const QColor infoBlue(0x15, 0x65, 0xC0);
 
 enum ListPage { SpinnerPage = 0, EmptyPage = 1, RowsPage = 2 };
 
-QLabel* textLabel(const QString& text, int pixelSize, QFont::Weight weight, const QColor& color) {
+// In a weight of its own and coloured by a style sheet with a clear ground: the rows and panels are
+// style-sheet cards.
+QLabel* salaryText(const QString& text, int pixelSize, QFont::Weight weight, const QColor& color) {
     auto* l = new QLabel(text);
     l->setTextFormat(Qt::PlainText);
     QFont f = l->font();
@@ -51,9 +53,8 @@ QLabel* textLabel(const QString& text, int pixelSize, QFont::Weight weight, cons
     return l;
 }
 
-QPushButton* actionButton(const QString& text, SalaryIcon icon, const QColor& background,
-                          const QString& name) {
-    auto* b = new QPushButton(salaryIcon(icon, Qt::white), text);
+QPushButton* actionButton(const QString& text, LineIcon icon, const QColor& background, const QString& name) {
+    auto* b = new QPushButton(lineIcon(icon, Qt::white), text);
     b->setObjectName(name);
     b->setAccessibleName(text);
     b->setCursor(Qt::PointingHandCursor);
@@ -94,18 +95,11 @@ QWidget* labelled(const QString& caption, QComboBox* box) {
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    QLabel* label = textLabel(caption, 11, QFont::Normal, grey);
+    QLabel* label = salaryText(caption, 11, QFont::Normal, grey);
     label->setBuddy(box);
     column->addWidget(label);
     column->addWidget(box);
     return holder;
-}
-
-QFrame* divider() {
-    auto* line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: #E0E0E0;"));
-    return line;
 }
 
 OverlayDialog* enclosingDialog(QWidget* widget) {
@@ -143,6 +137,7 @@ OverlayDialog* PcSalaryReportDialogWidget::show(QWidget* context, SalaryPdfServi
     o.fillHeight = true;
     o.cardMargins = QMargins(0, 0, 0, 0);
     o.objectName = QStringLiteral("salaryReportDialog");
+    o.accessibleName = QStringLiteral("My Salary & Attendance Report");
     return OverlayDialog::open(context, o);
 }
 
@@ -151,31 +146,22 @@ void PcSalaryReportDialogWidget::build() {
     column->setContentsMargins(16, 14, 16, 16);
     column->setSpacing(12);
 
-    auto* titleLine = new QHBoxLayout;
-    titleLine->setSpacing(8);
-    titleLine->addWidget(new SalaryIconView(SalaryIcon::Receipt, green, 24));
-    auto* title = new ElidedLabel(QStringLiteral("My Salary & Attendance Report"));
-    title->setObjectName(QStringLiteral("salaryTitle"));
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(18);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
-    titleLine->addWidget(title, 1);
-    m_info = new SalaryIconButton(SalaryIcon::Info, infoBlue, QStringLiteral("Salary Calculation Breakdown"));
+    auto* header = new DialogHeader(LineIcon::Receipt, green, 24, 18);
+    header->titleLabel()->setText(QStringLiteral("My Salary & Attendance Report"));
+    header->titleLabel()->setObjectName(QStringLiteral("salaryTitle"));
+    m_info = header->addButton(LineIcon::Info, QStringLiteral("Salary Calculation Breakdown"), infoBlue);
     m_info->setObjectName(QStringLiteral("salaryInfoButton"));
-    titleLine->addWidget(m_info);
-    m_close = new SalaryIconButton(SalaryIcon::Close, grey, QStringLiteral("Close"));
+    m_close = header->addButton(LineIcon::Close, QStringLiteral("Close"), grey);
     m_close->setObjectName(QStringLiteral("salaryCloseButton"));
-    titleLine->addWidget(m_close);
-    column->addLayout(titleLine);
+    column->addWidget(header);
 
     m_month = choice(QStringLiteral("Month"), QStringLiteral("monthChoice"));
     m_month->addItems(months);
     m_year = choice(QStringLiteral("Year"), QStringLiteral("yearChoice"));
-    m_refresh = actionButton(QStringLiteral("Refresh"), SalaryIcon::Refresh, primaryColor,
+    m_refresh = actionButton(QStringLiteral("Refresh"), LineIcon::Refresh, primaryColor,
                              QStringLiteral("refreshButton"));
     m_download =
-        actionButton(QStringLiteral("Download"), SalaryIcon::Pdf, darkRed, QStringLiteral("downloadButton"));
+        actionButton(QStringLiteral("Download"), LineIcon::Pdf, darkRed, QStringLiteral("downloadButton"));
     m_controls = new QWidget;
     m_controls->setObjectName(QStringLiteral("salaryControls"));
     m_controlsGrid = new QGridLayout(m_controls);
@@ -189,39 +175,29 @@ void PcSalaryReportDialogWidget::build() {
     column->addWidget(m_controls);
 
     m_totalsPanel = new QFrame;
-    m_totalsPanel->setObjectName(QStringLiteral("salaryTotals"));
-    m_totalsPanel->setStyleSheet(QStringLiteral(
-        "#salaryTotals { background: #FAFAFA; border: 1px solid #EEEEEE; border-radius: 10px; }"));
+    styleAsCard(m_totalsPanel, QStringLiteral("salaryTotals"), QColor(0xFA, 0xFA, 0xFA),
+                QColor(0xEE, 0xEE, 0xEE));
     m_totalsFlow = new FlowLayout(m_totalsPanel, 18, 8);
     m_totalsFlow->setContentsMargins(12, 10, 12, 10);
     column->addWidget(m_totalsPanel);
 
     m_listArea = new QStackedWidget;
     m_listArea->setObjectName(QStringLiteral("salaryList"));
-    auto* spinnerPage = new QWidget;
-    auto* spinnerColumn = new QVBoxLayout(spinnerPage);
-    auto* spinner = new BusySpinner(primaryColor, 32);
-    spinner->setAccessibleName(QStringLiteral("Loading"));
-    spinnerColumn->addWidget(spinner, 0, Qt::AlignCenter);
-    m_listArea->addWidget(spinnerPage);
+    m_listArea->addWidget(busyPage(primaryColor, 32, QStringLiteral("Loading")));
     QLabel* empty =
-        textLabel(QStringLiteral("No attendance/salary records for this period"), 13, QFont::Normal, grey);
+        salaryText(QStringLiteral("No attendance/salary records for this period"), 13, QFont::Normal, grey);
     empty->setObjectName(QStringLiteral("salaryEmptyText"));
     empty->setAlignment(Qt::AlignCenter);
     empty->setWordWrap(true);
     m_listArea->addWidget(empty);
-    m_rowsScroll = new QScrollArea;
-    m_rowsScroll->setObjectName(QStringLiteral("salaryRowsScroll"));
-    m_rowsScroll->setFrameShape(QFrame::NoFrame);
-    m_rowsScroll->setWidgetResizable(true);
-    m_rowsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_rowsScroll->setStyleSheet(QStringLiteral(
-        "QScrollArea { background: transparent; }"
-        "QScrollBar:vertical { background: transparent; width: 6px; margin: 2px 0; }"
-        "QScrollBar::handle:vertical { background: rgba(0,0,0,45); border-radius: 3px; min-height: 30px; }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
-    m_rowsScroll->viewport()->setAutoFillBackground(false);
+    m_rowsScroll = dialogScrollArea(QStringLiteral("salaryRowsScroll"), QStringLiteral("Days of the month"));
+    m_rowsScroll->setStyleSheet(
+        m_rowsScroll->styleSheet() +
+        QStringLiteral(" QScrollBar:vertical { background: transparent; width: 6px; margin: 2px 0; }"
+                       "QScrollBar::handle:vertical { background: rgba(0,0,0,45); border-radius: 3px; "
+                       "min-height: 30px; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     m_rowsHolder = new QWidget;
     m_rowsHolder->setObjectName(QStringLiteral("salaryRows"));
     m_rowsHolder->setAutoFillBackground(false);
@@ -406,8 +382,8 @@ QWidget* PcSalaryReportDialogWidget::_salaryStatItem(const QString& label, const
     auto* column = new QVBoxLayout(item);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    column->addWidget(textLabel(label, 11, QFont::Normal, grey));
-    QLabel* shown = textLabel(value, 14, QFont::Bold, color);
+    column->addWidget(salaryText(label, 11, QFont::Normal, grey));
+    QLabel* shown = salaryText(value, 14, QFont::Bold, color);
     shown->setObjectName(QStringLiteral("statValue"));
     column->addWidget(shown);
     item->setAccessibleName(label + QStringLiteral(": ") + value);
@@ -434,15 +410,15 @@ void PcSalaryReportDialogWidget::showTotals() {
     auto* column = new QVBoxLayout(payable);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(1);
-    column->addWidget(textLabel(QStringLiteral("TOTAL PAYABLE"), 11, QFont::Normal, grey));
+    column->addWidget(salaryText(QStringLiteral("TOTAL PAYABLE"), 11, QFont::Normal, grey));
     QStringList spoken{QStringLiteral("TOTAL PAYABLE")};
     if (m_totals.paidHolidaySalary > 0) {
-        QLabel* including = textLabel(QStringLiteral("(incl. Paid Holiday)"), 9, QFont::Bold, teal);
+        QLabel* including = salaryText(QStringLiteral("(incl. Paid Holiday)"), 9, QFont::Bold, teal);
         including->setObjectName(QStringLiteral("includesPaidHoliday"));
         column->addWidget(including);
         spoken << including->text();
     }
-    QLabel* amount = textLabel(rupees(m_totals.totalPayable), 15, QFont::Bold, green);
+    QLabel* amount = salaryText(rupees(m_totals.totalPayable), 15, QFont::Bold, green);
     amount->setObjectName(QStringLiteral("payableAmount"));
     column->addWidget(amount);
     spoken << amount->text();
@@ -470,10 +446,10 @@ QWidget* PcSalaryReportDialogWidget::_infoCalcRow(const QString& label, const QS
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 3, 0, 3);
     line->setSpacing(12);
-    QLabel* left = textLabel(label, 12, isBold ? QFont::Bold : QFont::Normal, color);
+    QLabel* left = salaryText(label, 12, isBold ? QFont::Bold : QFont::Normal, color);
     left->setWordWrap(true);
     line->addWidget(left, 1);
-    QLabel* right = textLabel(value, 12, isBold ? QFont::Bold : QFont::DemiBold, color);
+    QLabel* right = salaryText(value, 12, isBold ? QFont::Bold : QFont::DemiBold, color);
     right->setObjectName(QStringLiteral("infoValue"));
     right->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     line->addWidget(right);
@@ -505,22 +481,21 @@ QCoro::Task<> PcSalaryReportDialogWidget::_showSalaryInfoDialog() {
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
+    // The title wraps rather than being cut: the dialog is narrow in the normal window.
     auto* header = new QHBoxLayout;
-    header->addWidget(new SalaryIconView(SalaryIcon::Info, infoBlue, 22));
+    header->addWidget(new LineIconView(LineIcon::Info, infoBlue, 22));
     QLabel* title =
-        textLabel(QStringLiteral("Salary Calculation Breakdown"), 18, QFont::Bold, QColor(0x21, 0x21, 0x21));
+        salaryText(QStringLiteral("Salary Calculation Breakdown"), 18, QFont::Bold, QColor(0x21, 0x21, 0x21));
     title->setWordWrap(true);
     header->addWidget(title, 1);
-    auto* close = new SalaryIconButton(SalaryIcon::Close, grey, QStringLiteral("Close"));
+    auto* close = new LineIconButton(LineIcon::Close, QStringLiteral("Close"), grey);
     close->setObjectName(QStringLiteral("breakdownCloseButton"));
     header->addWidget(close);
     column->addLayout(header);
     column->addWidget(divider());
 
     auto* panel = new QFrame;
-    panel->setObjectName(QStringLiteral("breakdownPanel"));
-    panel->setStyleSheet(QStringLiteral(
-        "#breakdownPanel { background: #E3F2FD; border: 1px solid #90CAF9; border-radius: 10px; }"));
+    styleAsCard(panel, QStringLiteral("breakdownPanel"), QColor(0xE3, 0xF2, 0xFD), QColor(0x90, 0xCA, 0xF9));
     auto* rows = new QVBoxLayout(panel);
     rows->setContentsMargins(12, 8, 12, 8);
     rows->setSpacing(0);
@@ -530,12 +505,12 @@ QCoro::Task<> PcSalaryReportDialogWidget::_showSalaryInfoDialog() {
                                         : _infoCalcRow(line.label, line.value));
     }
     column->addWidget(panel);
-    QLabel* heading = textLabel(QStringLiteral("💡 How Your Daily Earnings Are Calculated:"), 13, QFont::Bold,
-                                QColor(0x21, 0x21, 0x21));
+    QLabel* heading = salaryText(QStringLiteral("💡 How Your Daily Earnings Are Calculated:"), 13, QFont::Bold,
+                                 QColor(0x21, 0x21, 0x21));
     heading->setWordWrap(true);
     column->addWidget(heading);
     QLabel* explanation =
-        textLabel(b.explanation.join(QLatin1Char('\n')), 12, QFont::Normal, QColor(0x42, 0x42, 0x42));
+        salaryText(b.explanation.join(QLatin1Char('\n')), 12, QFont::Normal, QColor(0x42, 0x42, 0x42));
     explanation->setObjectName(QStringLiteral("breakdownExplanation"));
     explanation->setWordWrap(true);
     column->addWidget(explanation);
@@ -548,6 +523,7 @@ QCoro::Task<> PcSalaryReportDialogWidget::_showSalaryInfoDialog() {
     o.maxHeightFactor = 0.9;
     o.scrollContent = true;
     o.objectName = QStringLiteral("salaryInfoDialog");
+    o.accessibleName = QStringLiteral("Salary Calculation Breakdown");
     OverlayDialog* dialog = OverlayDialog::open(this, o);
     if (!dialog) co_return;
     if (QPushButton* gotIt = dialog->button(QStringLiteral("Got It")))

@@ -21,7 +21,7 @@ class QPushButton;
 class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
-class SalaryIconButton;
+class LineIconButton;
 
 // The employee's salary and attendance for one month: month and year choices, the totals and one line
 // per day, the calculation breakdown and the PDF export. It lives in an overlay dialog of the main
@@ -63,8 +63,8 @@ public:
     QComboBox* yearChoice() const { return m_year; }
     QPushButton* refreshButton() const { return m_refresh; }
     QPushButton* downloadButton() const { return m_download; }
-    SalaryIconButton* infoButton() const { return m_info; }
-    SalaryIconButton* closeButton() const { return m_close; }
+    LineIconButton* infoButton() const { return m_info; }
+    LineIconButton* closeButton() const { return m_close; }
     bool controlsInOneLine() const { return m_oneLine; }
 
 protected:
@@ -105,8 +105,8 @@ private:
     QComboBox* m_year = nullptr;
     QPushButton* m_refresh = nullptr;
     QPushButton* m_download = nullptr;
-    SalaryIconButton* m_info = nullptr;
-    SalaryIconButton* m_close = nullptr;
+    LineIconButton* m_info = nullptr;
+    LineIconButton* m_close = nullptr;
     QWidget* m_controls = nullptr;
     QGridLayout* m_controlsGrid = nullptr;
     QWidget* m_totalsPanel = nullptr;

@@ -1,6 +1,6 @@
 #include "dialogs/salary/salary_row_card.h"
 
-#include "dialogs/salary/salary_icons.h"
+#include "widgets/dialog_parts.h"
 #include "widgets/flow_layout.h"
 
 #include <QHBoxLayout>
@@ -90,13 +90,11 @@ SalaryRowCard::SalaryRowCard(const SalaryDayRow& row, QWidget* parent)
 }
 
 void SalaryRowCard::buildPaidHoliday() {
-    setStyleSheet(
-        QStringLiteral("#paidHolidayRow { background: %1; border: 1px solid %2; border-radius: 10px; }")
-            .arg(amberBackground.name(), amberBorder.name()));
+    styleAsCard(this, objectName(), amberBackground, amberBorder);
     auto* line = new QHBoxLayout(this);
     line->setContentsMargins(12, 10, 12, 10);
     line->setSpacing(10);
-    line->addWidget(new SalaryIconView(SalaryIcon::Beach, darkAmber, 20));
+    line->addWidget(new LineIconView(LineIcon::Beach, darkAmber, 20));
     auto* text = new ElidedLabel(QStringLiteral("Paid Holiday Bonus (") + m_row.total + QLatin1Char(')'));
     text->setObjectName(QStringLiteral("paidHolidayText"));
     QFont f = text->font();
@@ -115,9 +113,7 @@ void SalaryRowCard::buildPaidHoliday() {
 
 void SalaryRowCard::buildDay() {
     const SalaryRowLook look = salaryRowLook(m_row);
-    setStyleSheet(
-        QStringLiteral("#salaryDayRow { background: %1; border: 1px solid %2; border-radius: 10px; }")
-            .arg(look.background.name(), look.border.name()));
+    styleAsCard(this, objectName(), look.background, look.border);
     auto* line = new QHBoxLayout(this);
     line->setContentsMargins(12, 8, 12, 8);
     line->setSpacing(8);
@@ -187,7 +183,7 @@ void SalaryRowCard::buildDay() {
     reportLine->addStretch(1);
     const QColor reportColor = look.reported ? darkGreen : reportRed;
     reportLine->addWidget(
-        new SalaryIconView(look.reported ? SalaryIcon::Tick : SalaryIcon::Cross, reportColor, 13));
+        new LineIconView(look.reported ? LineIcon::CheckCircle : LineIcon::CrossCircle, reportColor, 13));
     QLabel* report = label(look.reported ? QStringLiteral("Reported") : QStringLiteral("No Report"), 11,
                            false, reportColor);
     report->setObjectName(QStringLiteral("rowReport"));

@@ -9,7 +9,6 @@
 #include "providers/admin_provider.h"
 #include "providers/company_provider.h"
 #include "providers/my_auth_provider.h"
-#include "screens/auth_screens/busy_spinner.h"
 #include "screens/auth_screens/code_input.h"
 #include "screens/auth_screens/phone_input.h"
 #include "screens/auth_screens/resend_control.h"
@@ -17,6 +16,7 @@
 #include "widgets/app_style.h"
 #include "widgets/branding.h"
 #include "widgets/build_toast.h"
+#include "widgets/busy_spinner.h"
 #include "widgets/shared_preferance.h"
 
 #include <QHBoxLayout>

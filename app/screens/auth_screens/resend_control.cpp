@@ -2,8 +2,8 @@
 
 #include "constant.h"
 #include "core/timings.h"
-#include "screens/auth_screens/busy_spinner.h"
 #include "widgets/app_style.h"
+#include "widgets/busy_spinner.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -2,7 +2,7 @@
 
 #include "constant.h"
 #include "platform/text_excerpt.h"
-#include "screens/home_screen/clamped_label.h"
+#include "widgets/clamped_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,7 +24,7 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(tint);
         p.drawRoundedRect(QRectF(rect()), 10, 10);
-        paintHomeIcon(p, HomeIcon::Megaphone, QRectF(8, 8, 20, 20), primaryColor);
+        paintLineIcon(p, LineIcon::Megaphone, QRectF(8, 8, 20, 20), primaryColor);
     }
 };
 } // namespace

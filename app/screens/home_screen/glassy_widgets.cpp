@@ -40,7 +40,7 @@ void GlassyContainer::paintEvent(QPaintEvent*) {
     p.drawPath(outline);
 }
 
-GlassyIconButton::GlassyIconButton(HomeIcon icon, bool isActive, QWidget* parent)
+GlassyIconButton::GlassyIconButton(LineIcon icon, bool isActive, QWidget* parent)
     : QAbstractButton(parent)
     , m_icon(icon)
     , m_active(isActive) {
@@ -62,7 +62,7 @@ void GlassyIconButton::setActive(bool active) {
     update();
 }
 
-void GlassyIconButton::setHomeIcon(HomeIcon icon) {
+void GlassyIconButton::setSymbol(LineIcon icon) {
     if (icon == m_icon) return;
     m_icon = icon;
     update();
@@ -92,6 +92,6 @@ void GlassyIconButton::paintEvent(QPaintEvent*) {
     p.fillPath(outline, fill);
     p.setPen(QPen(border, 1));
     p.drawPath(outline);
-    paintHomeIcon(p, m_icon, QRectF(7, 7, 18, 18), symbol);
+    paintLineIcon(p, m_icon, QRectF(7, 7, 18, 18), symbol);
     if (hasFocus()) app_style::paintFocusRing(p, QRectF(rect()), 10);
 }

@@ -53,13 +53,13 @@ HeaderBar::HeaderBar(bool pinned, QWidget* parent)
     row->addLayout(titles);
     row->addStretch(1);
 
-    m_diagnostics = new GlassyIconButton(HomeIcon::Speedometer, false, this);
+    m_diagnostics = new GlassyIconButton(LineIcon::Speedometer, false, this);
     m_diagnostics->setObjectName(QStringLiteral("diagnosticsButton"));
-    m_calendar = new GlassyIconButton(HomeIcon::Calendar, false, this);
+    m_calendar = new GlassyIconButton(LineIcon::Calendar, false, this);
     m_calendar->setObjectName(QStringLiteral("calendarButton"));
-    m_pin = new GlassyIconButton(pinned ? HomeIcon::Pin : HomeIcon::PinOutlined, pinned, this);
+    m_pin = new GlassyIconButton(pinned ? LineIcon::Pin : LineIcon::PinOutlined, pinned, this);
     m_pin->setObjectName(QStringLiteral("pinButton"));
-    m_minimize = new GlassyIconButton(HomeIcon::Minimize, false, this);
+    m_minimize = new GlassyIconButton(LineIcon::Minimize, false, this);
     m_minimize->setObjectName(QStringLiteral("minimizeButton"));
     m_diagnostics->setName(QStringLiteral("System Diagnostics"));
     m_calendar->setName(QStringLiteral("Work Schedule"));
@@ -74,5 +74,5 @@ HeaderBar::HeaderBar(bool pinned, QWidget* parent)
 void HeaderBar::setPinned(bool pinned) {
     m_pin->setChecked(pinned);
     m_pin->setActive(pinned);
-    m_pin->setHomeIcon(pinned ? HomeIcon::Pin : HomeIcon::PinOutlined);
+    m_pin->setSymbol(pinned ? LineIcon::Pin : LineIcon::PinOutlined);
 }

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-QuickActionButton::QuickActionButton(HomeIcon icon, const QString& label, const QColor& color,
+QuickActionButton::QuickActionButton(LineIcon icon, const QString& label, const QColor& color,
                                      QWidget* parent)
     : QAbstractButton(parent)
     , m_icon(icon)
@@ -36,7 +36,7 @@ void QuickActionButton::paintEvent(QPaintEvent*) {
     p.drawPath(tile);
 
     const int iconSize = 22;
-    paintHomeIcon(p, m_icon, QRectF((width() - iconSize) / 2.0, 9, iconSize, iconSize), m_color);
+    paintLineIcon(p, m_icon, QRectF((width() - iconSize) / 2.0, 9, iconSize, iconSize), m_color);
     QFont f = font();
     f.setBold(true);
     f.setPointSizeF(f.pointSizeF() * 0.78);

@@ -1,7 +1,7 @@
 #include "screens/home_screen/start_stop_bar.h"
 
-#include "screens/home_screen/home_icons.h"
 #include "widgets/app_style.h"
+#include "widgets/line_icons.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -56,7 +56,7 @@ void StartStopBar::paintEvent(QPaintEvent*) {
     const int total = iconSize + gap + fm.horizontalAdvance(text());
     const int x = (width() - total) / 2;
     const int cy = (height() - 1) / 2;
-    paintHomeIcon(p, m_working ? HomeIcon::Stop : HomeIcon::Play,
+    paintLineIcon(p, m_working ? LineIcon::Stop : LineIcon::Play,
                   QRectF(x, cy - iconSize / 2.0, iconSize, iconSize), Qt::white);
     p.setPen(Qt::white);
     p.drawText(QRect(x + iconSize + gap, 0, width(), height() - 1), Qt::AlignLeft | Qt::AlignVCenter, text());

@@ -44,7 +44,7 @@ void StatTile::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(discFill);
     p.drawEllipse(disc);
-    paintHomeIcon(p, m_data.icon, disc.adjusted(8, 8, -8, -8), m_data.color);
+    paintLineIcon(p, m_data.icon, disc.adjusted(8, 8, -8, -8), m_data.color);
 
     const int textLeft = int(disc.right()) + 10;
     const QRect textArea(textLeft, 10, width() - textLeft - 8, height() - 20);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/home_screen/home_icons.h"
+#include "widgets/line_icons.h"
 
 #include <QWidget>
 
@@ -8,7 +8,7 @@
 struct StatTileData {
     QString label;
     QString valueText;
-    HomeIcon icon;
+    LineIcon icon;
     QColor color;
 };
 

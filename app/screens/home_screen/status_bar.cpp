@@ -2,8 +2,8 @@
 
 #include "constant.h"
 #include "core/running_platform.h"
-#include "screens/home_screen/clamped_label.h"
-#include "screens/home_screen/home_icons.h"
+#include "widgets/clamped_label.h"
+#include "widgets/line_icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -56,7 +56,7 @@ StatusBar::StatusBar(QWidget* parent)
     m_text->setFont(bold);
     m_text->setColor(Qt::black);
     row->addWidget(m_text, 1, Qt::AlignVCenter);
-    m_wifi = new IconView(HomeIcon::Wifi, online, 16);
+    m_wifi = new LineIconView(LineIcon::Wifi, online, 16);
     m_wifi->setObjectName(QStringLiteral("wifiIcon"));
     m_wifi->setAccessibleName(QStringLiteral("Internet connected"));
     row->addWidget(m_wifi, 0, Qt::AlignVCenter);
@@ -89,7 +89,7 @@ void StatusBar::setStatus(const QString& text, const QColor& color, const QColor
 }
 
 void StatusBar::setOnline(bool isOnline) {
-    m_wifi->setIcon(isOnline ? HomeIcon::Wifi : HomeIcon::WifiOff);
+    m_wifi->setIcon(isOnline ? LineIcon::Wifi : LineIcon::WifiOff);
     m_wifi->setAccessibleName(isOnline ? QStringLiteral("Internet connected")
                                        : QStringLiteral("No internet"));
     m_wifi->setColor(isOnline ? online : offline);

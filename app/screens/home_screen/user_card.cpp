@@ -4,9 +4,9 @@
 #include "models/organization_model.h"
 #include "models/user_model.h"
 #include "platform/text_excerpt.h"
-#include "screens/auth_screens/busy_spinner.h"
 #include "screens/home_screen/avatar.h"
 #include "screens/home_screen/user_card_text.h"
+#include "widgets/busy_spinner.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -68,7 +68,7 @@ UserCard::UserCard(QWidget* parent)
     texts->addWidget(m_designation);
     row->addLayout(texts, 1);
 
-    m_settings = new GlassyIconButton(HomeIcon::Gear, false, profile);
+    m_settings = new GlassyIconButton(LineIcon::Gear, false, profile);
     m_settings->setObjectName(QStringLiteral("settingsButton"));
     m_settings->setName(QStringLiteral("Settings"));
     row->addWidget(m_settings, 0, Qt::AlignVCenter);

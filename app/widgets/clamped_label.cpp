@@ -1,4 +1,4 @@
-#include "screens/home_screen/clamped_label.h"
+#include "widgets/clamped_label.h"
 
 #include <QPainter>
 #include <QTextLayout>

@@ -1,4 +1,4 @@
-#include "screens/auth_screens/busy_spinner.h"
+#include "widgets/busy_spinner.h"
 
 #include <QPainter>
 
