@@ -5,8 +5,8 @@
 
 #include "core/clock.h"
 #include "main.h"
-#include "platform/cloud/http_client.h"
 #include "navigator.h"
+#include "platform/cloud/http_client.h"
 #include "providers/admin_provider.h"
 #include "providers/company_provider.h"
 #include "providers/my_auth_provider.h"
