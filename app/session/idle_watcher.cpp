@@ -135,7 +135,10 @@ QCoro::Task<> IdleWatcher::watcherTick() {
 }
 
 QCoro::Task<> IdleWatcher::showIdleWarningCountdown() {
-    if (m_isIdleWarningShown) co_return;
+    // Not while the last warning closes on its way to the idle stop, nor over a stopped session: such
+    // a warning would outlive the session and take the employee's next press.
+    if (m_isIdleWarningShown || m_isCancellingWarning || !m_host.isMounted() || !m_host.isWorking())
+        co_return;
     m_isIdleWarningShown = true;
     m_idleCountdown = warningSeconds;
 

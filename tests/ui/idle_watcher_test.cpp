@@ -299,6 +299,24 @@ TEST_F(IdleWatcherTest, TheCountdownEndAndTheLimitTogetherStopOnce) {
     EXPECT_EQ(idleDialogs().size(), 1);
 }
 
+TEST_F(IdleWatcherTest, NoWarningOpensWhileTheLastOneClosesOnItsWayToTheStop) {
+    // A countdown that ends before the desktop's idle time reaches the limit: the watcher's next
+    // second still finds the desktop in the warning's band while the warning closes.
+    timings->idleWarningCloseSettle = 100ms;
+    watch(90);
+    countdown(29);
+    spawn(watcher->countdownTick(), "countdown");
+    for (int second = 0; second < 3; ++second) {
+        watch(100);
+        spin(70ms);
+    }
+    spin(200ms);
+    EXPECT_EQ(host.stops, 1);
+    EXPECT_EQ(idleDialogs().size(), 1);
+    EXPECT_FALSE(watcher->isIdleWarningShown());
+    EXPECT_TRUE(warnings().isEmpty());
+}
+
 TEST_F(IdleWatcherTest, LimitFromTheStoredIdleTime) {
     const struct {
         QVariant stored;
