@@ -11,8 +11,11 @@
 #include "providers/company_provider.h"
 #include "providers/my_auth_provider.h"
 #include "screens/splash_screen/splash_screen.h"
+#include "widgets/app_style.h"
 
+#include <QApplication>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QLocale>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -63,6 +66,7 @@ MyApp::MyApp(const HostPlugins& plugins, QWidget* parent, bool firstScreen)
     rootInstance = this;
     setWindowTitle(QStringLiteral("Pelmora"));
     setPalette(lightOrangePalette(palette()));
+    setStyleSheet(app_style::rootStyleSheet());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_navigator);
@@ -104,6 +108,11 @@ int appMain(const HostPlugins& plugins, QWidget* window, const std::vector<std::
             logLine(QStringLiteral("WindowManager Error: ") + errorText(e));
         }
     }
+
+    // The program's icon for the window (the title bar, the task switcher) and for later windows.
+    const QIcon icon(QStringLiteral(":/assets/images/logo.png"));
+    QApplication::setWindowIcon(icon);
+    window->setWindowIcon(icon);
 
     // The root and its first screen go in before the window is prepared and shown, so the window is
     // mapped with its first content ready.

@@ -78,6 +78,66 @@ DocumentApi::DocumentApi(DocumentStore& store, Config config)
     : m_store(store)
     , m_config(std::move(config)) {}
 
+namespace {
+
+// Appends `text` as a JSON string literal.
+void appendJsonText(QByteArray& out, const QString& text) {
+    static const char hex[] = "0123456789abcdef";
+    const QByteArray utf8 = text.toUtf8();
+    out += '"';
+    qsizetype plain = 0; // start of the run not yet copied
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const uchar c = uchar(utf8[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(utf8.constData() + plain, i - plain);
+        plain = i + 1;
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else {
+            const char escape[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
+            out.append(escape, sizeof escape);
+        }
+    }
+    out.append(utf8.constData() + plain, utf8.size() - plain);
+    out += '"';
+}
+
+// Appends a stored value; the common one-member text values are written without a JSON document.
+void appendValueJson(QByteArray& out, const QJsonObject& value) {
+    if (value.size() == 1) {
+        for (const char* kind : {"stringValue", "integerValue"}) {
+            const QJsonValue inner = value.value(QLatin1String(kind));
+            if (!inner.isString()) continue;
+            out += "{\"";
+            out += kind;
+            out += "\":";
+            appendJsonText(out, inner.toString());
+            out += '}';
+            return;
+        }
+    }
+    out += QJsonDocument(value).toJson(QJsonDocument::Compact);
+}
+
+// Appends ,"fields":{…} with the given top-level fields (in the key order of a JSON object), or
+// nothing when the document has none of them.
+void appendSelectedFields(QByteArray& out, const QJsonObject& fields, const QStringList& sortedKeys) {
+    bool any = false;
+    for (const QString& key : sortedKeys) {
+        const QJsonValue value = fields.value(key);
+        if (!value.isObject()) continue;
+        out += any ? "," : R"(,"fields":{)";
+        any = true;
+        appendJsonText(out, key);
+        out += ':';
+        appendValueJson(out, value.toObject());
+    }
+    if (any) out += '}';
+}
+
+} // namespace
+
 QString DocumentApi::documentName(const QString& path) const {
     return QStringLiteral("projects/%1/databases/(default)/documents/%2").arg(m_config.projectId, path);
 }
@@ -268,15 +328,59 @@ OutgoingReply DocumentApi::runQuery(const QString& parentPath, const IncomingReq
         runStructuredQuery(m_store, parentPath, body.value(QLatin1String("structuredQuery")).toObject());
     if (!result.ok) return invalidArgument(result.error);
 
-    const QString readTime = timestampText(nowMicros());
-    QJsonArray reply;
-    for (const auto& [id, document] : result.documents)
-        reply.append(QJsonObject{{QStringLiteral("document"),
-                                  documentJson(result.collectionPath + QLatin1Char('/') + id, *document)},
-                                 {QStringLiteral("readTime"), readTime}});
+    // Written element by element (the members in the order a JSON object keeps them): a month of
+    // screenshots is thousands of documents, too many to gather into one JSON array first.
+    QByteArray readTime;
+    appendJsonText(readTime, timestampText(nowMicros()));
+    OutgoingReply reply = OutgoingReply::json(200, QJsonArray());
+    reply.body = "[";
+    reply.body.reserve(qsizetype(result.documents.size()) * 320 + 64);
+    // A selection of top-level fields (the usual one) is written straight from the stored document.
+    QStringList selectedKeys;
+    bool flatSelection = result.projection.has_value();
+    if (result.projection) {
+        for (const QStringList& field : *result.projection) {
+            flatSelection = flatSelection && field.size() == 1;
+            selectedKeys << field.first();
+        }
+        selectedKeys.sort();
+        selectedKeys.removeDuplicates();
+    }
+    for (const auto& [id, document] : result.documents) {
+        if (reply.body.size() > 1) reply.body += ',';
+        reply.body += R"({"document":{"createTime":)";
+        appendJsonText(reply.body, timestampText(document->createMicros));
+        if (flatSelection) {
+            appendSelectedFields(reply.body, document->fields, selectedKeys);
+        } else {
+            QJsonObject fields = document->fields;
+            if (result.projection) {
+                fields = QJsonObject();
+                for (const QStringList& field : *result.projection)
+                    if (const auto value = fieldAt(document->fields, field))
+                        setFieldAt(fields, field, *value);
+            }
+            if (!fields.isEmpty()) {
+                reply.body += R"(,"fields":)";
+                reply.body += QJsonDocument(fields).toJson(QJsonDocument::Compact);
+            }
+        }
+        reply.body += R"(,"name":)";
+        appendJsonText(reply.body, documentName(result.collectionPath + QLatin1Char('/') + id));
+        reply.body += R"(,"updateTime":)";
+        appendJsonText(reply.body, timestampText(document->updateMicros));
+        reply.body += R"(},"readTime":)";
+        reply.body += readTime;
+        reply.body += '}';
+    }
     // The service answers an empty result with one element that carries only the read time.
-    if (reply.isEmpty()) reply.append(QJsonObject{{QStringLiteral("readTime"), readTime}});
-    return OutgoingReply::json(200, reply);
+    if (result.documents.isEmpty()) {
+        reply.body += R"({"readTime":)";
+        reply.body += readTime;
+        reply.body += '}';
+    }
+    reply.body += ']';
+    return reply;
 }
 
 } // namespace devcloud

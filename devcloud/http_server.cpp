@@ -11,12 +11,6 @@
 
 namespace devcloud {
 
-QByteArray IncomingRequest::header(const QByteArray& name) const {
-    for (const auto& [key, value] : headers)
-        if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
-    return {};
-}
-
 OutgoingReply OutgoingReply::json(int status, const QJsonValue& value) {
     OutgoingReply reply;
     reply.status = status;
@@ -124,16 +118,14 @@ HttpConnection::HttpConnection(QTcpSocket* socket, const HttpServer::Handler& ha
     , m_socket(socket)
     , m_handler(handler) {
     socket->setParent(this);
+    // Qt reads no further ahead than this; beyond it the peer waits on TCP flow control.
+    socket->setReadBufferSize(HttpServer::readAheadBytes);
     // Replies go out as head and body; without this, delayed ACKs stall each small reply ~40 ms.
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    connect(socket, &QTcpSocket::readyRead, this, &HttpConnection::readAvailable);
+    connect(socket, &QTcpSocket::readyRead, this, &HttpConnection::processBuffered);
+    connect(socket, &QTcpSocket::bytesWritten, this, &HttpConnection::processBuffered);
     connect(socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
-    if (socket->bytesAvailable() > 0) readAvailable();
-}
-
-void HttpConnection::readAvailable() {
-    m_buffer += m_socket->readAll();
-    processBuffered();
+    if (socket->bytesAvailable() > 0) processBuffered();
 }
 
 void HttpConnection::answerAndClose(int status, const QByteArray& text) {
@@ -143,68 +135,43 @@ void HttpConnection::answerAndClose(int status, const QByteArray& text) {
 }
 
 void HttpConnection::processBuffered() {
-    if (m_busy) return; // one request at a time; the rest waits in the buffer
-    const qsizetype headerEnd = m_buffer.indexOf("\r\n\r\n");
-    if (headerEnd < 0) {
-        if (m_buffer.size() > HttpServer::maxHeaderBytes) answerAndClose(431, "Request headers too large");
-        return;
-    }
-    if (headerEnd > HttpServer::maxHeaderBytes) return answerAndClose(431, "Request headers too large");
-
-    const QList<QByteArray> lines = m_buffer.left(headerEnd).split('\n');
-    const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
-    if (requestLine.size() != 3 || !requestLine[2].startsWith("HTTP/1."))
-        return answerAndClose(400, "Malformed request line");
-
-    IncomingRequest request;
-    request.method = requestLine[0];
-    const QByteArray target = requestLine[1];
-    const qsizetype question = target.indexOf('?');
-    request.rawPath = question < 0 ? target : target.left(question);
-    request.rawQuery = question < 0 ? QByteArray() : target.mid(question + 1);
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QByteArray line = lines[i].trimmed();
-        if (line.isEmpty()) continue;
-        const qsizetype colon = line.indexOf(':');
-        if (colon <= 0) return answerAndClose(400, "Malformed header line");
-        request.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
-    }
-
-    if (request.header("Transfer-Encoding").toLower().contains("chunked"))
-        return answerAndClose(411, "Chunked request bodies are not supported; send Content-Length");
-    qsizetype length = 0;
-    const QByteArray lengthText = request.header("Content-Length");
-    if (!lengthText.isEmpty()) {
-        bool ok = false;
-        length = lengthText.toLongLong(&ok);
-        if (!ok || length < 0) return answerAndClose(400, "Malformed Content-Length");
-        if (length > HttpServer::maxBodyBytes) return answerAndClose(413, "Request body too large");
-    }
-    const qsizetype bodyStart = headerEnd + 4;
-    if (m_buffer.size() - bodyStart < length) {
-        if (!m_sentContinue && request.header("Expect").toLower() == "100-continue") {
-            m_sentContinue = true;
-            m_socket->write("HTTP/1.1 100 Continue\r\n\r\n");
+    // A loop, not a recursion through each reply: thousands of pipelined requests must not grow the
+    // stack. One request at a time; the next is read only once the previous one has been answered.
+    if (m_processing) return;
+    m_processing = true;
+    while (!m_busy && m_socket->state() == QAbstractSocket::ConnectedState) {
+        if (m_socket->bytesToWrite() > HttpServer::maxUnsentReplyBytes) break; // bytesWritten resumes
+        const ParsedRequest parsed = parseRequest(m_buffer);
+        if (parsed.outcome == ParsedRequest::Outcome::Refused) {
+            answerAndClose(parsed.status, parsed.reason);
+            break;
         }
-        return;
+        if (parsed.outcome == ParsedRequest::Outcome::Incomplete) {
+            if (parsed.expectsContinue && !m_sentContinue) {
+                m_sentContinue = true;
+                m_socket->write("HTTP/1.1 100 Continue\r\n\r\n");
+            }
+            const QByteArray more = m_socket->read(HttpServer::readAheadBytes);
+            if (more.isEmpty()) break; // readyRead resumes
+            m_buffer += more;
+            continue;
+        }
+        m_buffer.remove(0, parsed.consumed);
+        m_sentContinue = false;
+        m_busy = true;
+        const auto [reply, delivery] = m_handler(parsed.request);
+        deliver(reply, delivery, parsed.keepAlive);
     }
-    request.body = m_buffer.mid(bodyStart, length);
-    m_buffer.remove(0, bodyStart + length);
-    m_sentContinue = false;
-
-    const QByteArray connection = request.header("Connection").toLower();
-    const bool keepAlive =
-        requestLine[2] == "HTTP/1.1" ? !connection.contains("close") : connection.contains("keep-alive");
-    m_busy = true;
-    const auto [reply, delivery] = m_handler(request);
-    deliver(reply, delivery, keepAlive);
+    m_processing = false;
 }
 
 void HttpConnection::deliver(const OutgoingReply& reply, const Delivery& delivery, bool keepAlive) {
     if (delivery.delayMs <= 0) return write(reply, delivery, keepAlive);
     // The timer belongs to this connection: a peer that gives up first cancels it.
-    QTimer::singleShot(delivery.delayMs, this,
-                       [this, reply, delivery, keepAlive] { write(reply, delivery, keepAlive); });
+    QTimer::singleShot(delivery.delayMs, this, [this, reply, delivery, keepAlive] {
+        write(reply, delivery, keepAlive);
+        processBuffered(); // what was pipelined behind the delayed reply
+    });
 }
 
 void HttpConnection::write(const OutgoingReply& reply, const Delivery& delivery, bool keepAlive) {
@@ -234,7 +201,6 @@ void HttpConnection::write(const OutgoingReply& reply, const Delivery& delivery,
         return;
     }
     m_busy = false;
-    if (!m_buffer.isEmpty()) processBuffered();
 }
 
 } // namespace devcloud

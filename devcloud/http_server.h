@@ -1,5 +1,7 @@
 #pragma once
 
+#include "devcloud/http_request_parser.h"
+
 #include <QByteArray>
 #include <QJsonValue>
 #include <QList>
@@ -13,19 +15,6 @@ class QTcpServer;
 class QTcpSocket;
 
 namespace devcloud {
-
-using HeaderList = QList<QPair<QByteArray, QByteArray>>;
-
-// One parsed HTTP/1.1 request, as it arrived on the wire.
-struct IncomingRequest {
-    QByteArray method;
-    QByteArray rawPath;  // request target before '?', still percent-encoded
-    QByteArray rawQuery; // after '?', still percent-encoded
-    HeaderList headers;  // in arrival order, names as sent
-    QByteArray body;
-
-    QByteArray header(const QByteArray& name) const; // case-insensitive, empty when absent
-};
 
 struct OutgoingReply {
     int status = 200;
@@ -47,7 +36,8 @@ struct Delivery {
 };
 
 // A small HTTP/1.1 server on 127.0.0.1: Content-Length bodies, keep-alive, one request at a time
-// per connection. The handler answers synchronously; only the delivery may be deferred.
+// per connection (pipelined ones wait their turn). The handler answers synchronously; only the
+// delivery may be deferred.
 class HttpServer : public QObject {
     Q_OBJECT
 public:
@@ -59,8 +49,12 @@ public:
     quint16 listen(quint16 port); // 0 on failure
     quint16 port() const;
 
-    static constexpr qsizetype maxHeaderBytes = 64 * 1024;
-    static constexpr qsizetype maxBodyBytes = 64 * 1024 * 1024;
+    static constexpr qsizetype maxHeaderBytes = maxRequestHeaderBytes;
+    static constexpr qsizetype maxBodyBytes = maxRequestBodyBytes;
+    // What one connection may hold back: request bytes read ahead of the one being answered (the rest
+    // waits in the kernel), and replies its peer has not taken yet (no new request is read meanwhile).
+    static constexpr qsizetype readAheadBytes = 256 * 1024;
+    static constexpr qsizetype maxUnsentReplyBytes = 1024 * 1024;
 
 private:
     void accept();
@@ -76,7 +70,6 @@ public:
     HttpConnection(QTcpSocket* socket, const HttpServer::Handler& handler, QObject* parent);
 
 private:
-    void readAvailable();
     void processBuffered();
     void answerAndClose(int status, const QByteArray& text);
     void deliver(const OutgoingReply& reply, const Delivery& delivery, bool keepAlive);
@@ -84,8 +77,9 @@ private:
 
     QTcpSocket* m_socket;
     const HttpServer::Handler& m_handler;
-    QByteArray m_buffer;
-    bool m_busy = false;
+    QByteArray m_buffer; // the request being read, and at most readAheadBytes more
+    bool m_busy = false; // a reply is being prepared or delayed
+    bool m_processing = false;
     bool m_sentContinue = false;
 };
 

@@ -106,8 +106,13 @@ int main(int argc, char** argv) {
     QString error;
     if (!dataPath.isEmpty() && QFileInfo::exists(dataPath)) {
         // What the demo recorded stays; the seed only adds what is missing (today's entries, for one).
-        if (!cloud.loadSeed(dataPath, &error) ||
-            !cloud.loadSeed(seedPath, &error, DevCloud::SeedMerge::KeepExisting)) {
+        // A data file that cannot be read stops the program: serving without it would save over it.
+        if (!cloud.loadSeed(dataPath, &error)) {
+            printError(
+                QStringLiteral("cannot load the data file: %1 (the file is left as it is)").arg(error));
+            return 1;
+        }
+        if (!cloud.loadSeed(seedPath, &error, DevCloud::SeedMerge::KeepExisting)) {
             printError(error);
             return 1;
         }

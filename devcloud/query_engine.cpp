@@ -26,6 +26,7 @@ struct Filter {
     QStringList path;
     QString op;
     QJsonObject value;
+    std::optional<QString> textBound; // the bound's text when it is a string value
     QList<Filter> children;
 };
 
@@ -137,6 +138,8 @@ Filter parseFilter(const QJsonValue& value) {
         if (filter.op != QLatin1String("EQUAL") && (isNaN(*bound) || valueClass(*bound) == ValueClass::Null))
             refuse(QStringLiteral("Null and NaN are only supported with EQUAL or unary filters"));
         filter.value = *bound;
+        if (valueClass(*bound) == ValueClass::String)
+            filter.textBound = bound->value(QLatin1String("stringValue")).toString();
         return filter;
     }
     if (object.contains(QLatin1String("unaryFilter"))) {
@@ -178,6 +181,18 @@ bool matches(const Filter& filter, const QJsonObject& fields) {
         if (filter.op == QLatin1String("IS_NAN")) return nan;
         return !nan;
     }
+    if (filter.textBound && filter.op != QLatin1String("NOT_EQUAL")) {
+        // A text bound (ranges on times stored as text): only string values can match.
+        const QJsonValue text =
+            value->size() == 1 ? value->value(QLatin1String("stringValue")) : QJsonValue();
+        if (!text.isString()) return false;
+        const int c = compareStringTexts(text.toString(), *filter.textBound);
+        if (filter.op == QLatin1String("EQUAL")) return c == 0;
+        if (filter.op == QLatin1String("LESS_THAN")) return c < 0;
+        if (filter.op == QLatin1String("LESS_THAN_OR_EQUAL")) return c <= 0;
+        if (filter.op == QLatin1String("GREATER_THAN")) return c > 0;
+        return c >= 0;
+    }
     const bool sameClass = valueClass(*value) == valueClass(filter.value);
     if (filter.op == QLatin1String("NOT_EQUAL")) {
         if (valueClass(*value) == ValueClass::Null || isNaN(*value)) return false;
@@ -209,8 +224,18 @@ QueryResult runStructuredQuery(const DocumentStore& store, const QString& parent
                                const QJsonObject& query) {
     QueryResult result;
     try {
-        onlyMembers(query, {"from", "where", "orderBy", "limit", "offset"},
+        onlyMembers(query, {"select", "from", "where", "orderBy", "limit", "offset"},
                     QStringLiteral("structuredQuery"));
+        if (query.contains(QLatin1String("select"))) {
+            const QJsonObject select = query.value(QLatin1String("select")).toObject();
+            onlyMembers(select, {"fields"}, QStringLiteral("select"));
+            QList<QStringList> paths;
+            for (const QJsonValue& field : select.value(QLatin1String("fields")).toArray()) {
+                const QString text = fieldPathOf(field, QStringLiteral("select.fields"));
+                if (text != nameField) paths.append(parseFieldPath(text)); // the name always comes
+            }
+            result.projection = paths;
+        }
 
         const QJsonArray from = query.value(QLatin1String("from")).toArray();
         if (from.size() != 1) refuse(QStringLiteral("structuredQuery.from needs exactly one collection"));
@@ -287,7 +312,7 @@ QueryResult runStructuredQuery(const DocumentStore& store, const QString& parent
             }
             if (complete) rows.append(row);
         }
-        std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+        const auto before = [&](const Row& a, const Row& b) {
             qsizetype k = 0;
             for (const Order& order : orders) {
                 int c = 0;
@@ -302,7 +327,10 @@ QueryResult runStructuredQuery(const DocumentStore& store, const QString& parent
                 if (c != 0) return order.descending ? c > 0 : c < 0;
             }
             return false;
-        });
+        };
+        // Documents come in name order, which often is the asked order already (ids made of times).
+        if (!std::is_sorted(rows.begin(), rows.end(), before))
+            std::stable_sort(rows.begin(), rows.end(), before);
 
         for (qsizetype i = offset; i < rows.size(); ++i) {
             if (limit >= 0 && result.documents.size() >= limit) break;

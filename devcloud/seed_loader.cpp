@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QTime>
 
+#include <cmath>
+
 namespace devcloud {
 
 namespace {
@@ -33,15 +35,36 @@ QString englishDayName(const QDate& day) {
     return QLatin1String(names[day.dayOfWeek() - 1]);
 }
 
+// A whole number within [low, high]; `fallback` when absent.
+int boundedInteger(const QJsonObject& object, const char* key, int fallback, int low, int high) {
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (value.isUndefined()) return fallback;
+    const double number = value.toDouble(std::nan(""));
+    if (!value.isDouble() || number != std::floor(number) || number < low || number > high)
+        fail(QStringLiteral("\"%1\" must be a whole number from %2 to %3")
+                 .arg(QLatin1String(key))
+                 .arg(low)
+                 .arg(high));
+    return int(number);
+}
+
 QList<QDate> daysOf(const QJsonObject& entry, const QDate& today) {
     QList<int> offsets;
     const QJsonValue days = entry.value(QLatin1String("days"));
     if (days.isArray()) {
-        for (const QJsonValue& d : days.toArray())
-            offsets.append(d.toInt());
+        const QJsonArray list = days.toArray();
+        if (list.size() > maxSeedDayOffset * 2 + 1) fail(QStringLiteral("\"days\" lists too many days"));
+        for (const QJsonValue& d : list) {
+            const double offset = d.toDouble(std::nan(""));
+            if (!d.isDouble() || offset != std::floor(offset) || std::fabs(offset) > maxSeedDayOffset)
+                fail(QStringLiteral("\"days\" must hold whole numbers from %1 to %2")
+                         .arg(-maxSeedDayOffset)
+                         .arg(maxSeedDayOffset));
+            offsets.append(int(offset));
+        }
     } else if (days.isObject()) {
-        const int from = days.toObject().value(QLatin1String("from")).toInt();
-        const int to = days.toObject().value(QLatin1String("to")).toInt();
+        const int from = boundedInteger(days.toObject(), "from", 0, -maxSeedDayOffset, maxSeedDayOffset);
+        const int to = boundedInteger(days.toObject(), "to", 0, -maxSeedDayOffset, maxSeedDayOffset);
         for (int d = from; d <= to; ++d)
             offsets.append(d);
     } else {
@@ -70,6 +93,29 @@ QString requiredText(const QJsonObject& entry, const char* key) {
     return value;
 }
 
+// The user becomes one segment of the generated paths; "/" or ".." would put documents elsewhere
+// (and make the saved data unreadable at the next start).
+QString userOf(const QJsonObject& entry) {
+    const QString user = requiredText(entry, "user");
+    const auto segments = DocumentStore::splitPath(user);
+    if (!segments || segments->size() != 1)
+        fail(
+            QStringLiteral("\"user\" must be one path segment, without \"/\" and not \".\" or \"..\": \"%1\"")
+                .arg(user));
+    return user;
+}
+
+// Refuses a seed before it would make more documents than the bound, not after.
+void reserve(SeedDocuments& out, qint64 more) {
+    if (out.size() + more > maxSeedDocuments)
+        fail(QStringLiteral("the seed makes more than %1 documents").arg(maxSeedDocuments));
+}
+
+void append(SeedDocuments& out, const QString& path, const QJsonObject& fields) {
+    reserve(out, 1);
+    out.append({path, fields});
+}
+
 QString sessionText(qint64 seconds) {
     return QStringLiteral("%1:%2:%3")
         .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
@@ -78,25 +124,39 @@ QString sessionText(qint64 seconds) {
 }
 
 void generateScreenshots(const QJsonObject& entry, const SeedContext& context, SeedDocuments& out) {
-    const QString user = requiredText(entry, "user");
-    const QTime start = timeOf(entry, "start");
-    const int count = entry.value(QLatin1String("count")).toInt(1);
-    const int interval = entry.value(QLatin1String("intervalSeconds")).toInt(120);
-    const int shortGapEvery = entry.value(QLatin1String("shortGapEvery")).toInt(0);
-    const int shortGap = entry.value(QLatin1String("shortGapSeconds")).toInt(60);
+    const QString user = userOf(entry);
+    constexpr int day = 24 * 60 * 60;
+    const int count = boundedInteger(entry, "count", 1, 0, maxSeedScreenshotsPerDay);
+    const int interval = boundedInteger(entry, "intervalSeconds", 120, 1, day);
+    const int shortGapEvery = boundedInteger(entry, "shortGapEvery", 0, 0, maxSeedScreenshotsPerDay);
+    const int shortGap = boundedInteger(entry, "shortGapSeconds", 60, 1, day);
     QStringList tasks;
     for (const QJsonValue& t : entry.value(QLatin1String("tasks")).toArray())
         tasks.append(t.toString());
     if (tasks.isEmpty()) tasks.append(QStringLiteral("Unknown"));
-    const QString workingFrom = entry.value(QLatin1String("workingFrom")).toString(QStringLiteral("home"));
+    // An explicit null leaves the field out (records from before the field existed).
+    const QJsonValue workingFromValue = entry.value(QLatin1String("workingFrom"));
+    const bool withWorkingFrom = !workingFromValue.isNull();
+    const QString workingFrom = workingFromValue.toString(QStringLiteral("home"));
     const QString device = entry.value(QLatin1String("device")).toString(QStringLiteral("Linux"));
     QString url = entry.value(QLatin1String("url")).toString();
     url.replace(QLatin1String("{baseUrl}"), context.baseUrl);
     const bool integerTimestamp =
         entry.value(QLatin1String("timestampAs")).toString() == QLatin1String("integerValue");
 
-    for (const QDate& day : daysOf(entry, context.today)) {
-        const qint64 first = QDateTime(day, start).toMSecsSinceEpoch();
+    // Either one run from a fixed instant ("at", milliseconds), or one run per listed day.
+    QList<qint64> firsts;
+    if (entry.contains(QLatin1String("at"))) {
+        const QJsonValue at = entry.value(QLatin1String("at"));
+        if (!at.isDouble()) fail(QStringLiteral("\"at\" must be milliseconds since the epoch"));
+        firsts.append(at.toInteger());
+    } else {
+        const QTime start = timeOf(entry, "start");
+        for (const QDate& day : daysOf(entry, context.today))
+            firsts.append(QDateTime(day, start).toMSecsSinceEpoch());
+    }
+    reserve(out, qint64(firsts.size()) * count);
+    for (const qint64 first : firsts) {
         qint64 offsetSeconds = 0;
         for (int i = 0; i < count; ++i) {
             if (i > 0) offsetSeconds += (shortGapEvery > 0 && i % shortGapEvery == 0) ? shortGap : interval;
@@ -108,75 +168,98 @@ void generateScreenshots(const QJsonObject& entry, const SeedContext& context, S
                 {QStringLiteral("sessionTime"), text(sessionText(offsetSeconds))},
                 {QStringLiteral("device"), text(device)},
                 {QStringLiteral("mobileNumber"), text(user)},
-                {QStringLiteral("workingFrom"), text(workingFrom)},
                 {QStringLiteral("localPath"), text(QStringLiteral("/home/demo/Documents/ss_%1.jpg").arg(id))},
                 {QStringLiteral("timestamp"), integerTimestamp ? integer(ms) : text(id)},
             };
-            out.append({QStringLiteral("users/%1/screenshots/%2").arg(user, id), fields});
+            if (withWorkingFrom) fields.insert(QStringLiteral("workingFrom"), text(workingFrom));
+            append(out, QStringLiteral("users/%1/screenshots/%2").arg(user, id), fields);
         }
     }
 }
 
 void generateReports(const QJsonObject& entry, const SeedContext& context, SeedDocuments& out) {
-    const QString user = requiredText(entry, "user");
+    const QString user = userOf(entry);
     const QTime time = timeOf(entry, "time");
     const QString description = requiredText(entry, "description");
     for (const QDate& day : daysOf(entry, context.today)) {
         const QString id = QStringLiteral("%1-%2-%3").arg(day.year()).arg(day.month()).arg(day.day());
         QString body = description;
         body.replace(QLatin1String("{date}"), day.toString(QStringLiteral("d MMM yyyy")));
-        out.append(
-            {QStringLiteral("users/%1/reports/%2").arg(user, id),
-             QJsonObject{{QStringLiteral("reportTitle"), text(QStringLiteral("Daily Report"))},
-                         {QStringLiteral("description"), text(body)},
-                         {QStringLiteral("timestamp"), integer(QDateTime(day, time).toMSecsSinceEpoch())}}});
+        append(out, QStringLiteral("users/%1/reports/%2").arg(user, id),
+               QJsonObject{{QStringLiteral("reportTitle"), text(QStringLiteral("Daily Report"))},
+                           {QStringLiteral("description"), text(body)},
+                           {QStringLiteral("timestamp"), integer(QDateTime(day, time).toMSecsSinceEpoch())}});
     }
+}
+
+SeedDocuments readSeedJson(const QByteArray& content, const SeedContext& context) {
+    QJsonParseError parseError{};
+    const QJsonDocument json = QJsonDocument::fromJson(content, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        fail(QStringLiteral("%1 at offset %2").arg(parseError.errorString()).arg(parseError.offset));
+    if (!json.isObject()) fail(QStringLiteral("expected a JSON object"));
+    const QJsonObject root = json.object();
+    // Anything else would be read as nothing, and the data then saved over.
+    for (auto it = root.begin(); it != root.end(); ++it)
+        if (it.key() != QLatin1String("documents") && it.key() != QLatin1String("relative"))
+            fail(QStringLiteral("unknown member \"%1\" (expected \"documents\" and \"relative\")")
+                     .arg(it.key()));
+    const QJsonValue documentsValue = root.value(QLatin1String("documents"));
+    if (!documentsValue.isUndefined() && !documentsValue.isObject())
+        fail(QStringLiteral("\"documents\" must be an object of document paths"));
+    const QJsonValue relativeValue = root.value(QLatin1String("relative"));
+    if (!relativeValue.isUndefined() && !relativeValue.isArray())
+        fail(QStringLiteral("\"relative\" must be a list of entries"));
+
+    SeedDocuments out;
+    const QJsonObject documents = documentsValue.toObject();
+    for (auto it = documents.begin(); it != documents.end(); ++it) {
+        const auto segments = DocumentStore::splitPath(it.key());
+        if (!segments || !DocumentStore::isDocumentPath(*segments))
+            fail(QStringLiteral("\"%1\" is not a document path").arg(it.key()));
+        if (!it.value().isObject()) fail(QStringLiteral("\"%1\": fields must be an object").arg(it.key()));
+        const QJsonObject fields = it.value().toObject();
+        for (auto f = fields.begin(); f != fields.end(); ++f)
+            if (!f.value().isObject())
+                fail(QStringLiteral("\"%1\": field \"%2\" is not a typed value").arg(it.key(), f.key()));
+        append(out, it.key(), fields);
+    }
+    for (const QJsonValue& value : relativeValue.toArray()) {
+        if (!value.isObject()) fail(QStringLiteral("each \"relative\" entry must be an object"));
+        const QJsonObject entry = value.toObject();
+        const QString kind = entry.value(QLatin1String("kind")).toString();
+        if (kind == QLatin1String("screenshots"))
+            generateScreenshots(entry, context, out);
+        else if (kind == QLatin1String("reports"))
+            generateReports(entry, context, out);
+        else
+            fail(QStringLiteral("unknown relative entry kind \"%1\"").arg(kind));
+    }
+    return out;
 }
 
 } // namespace
 
-std::optional<SeedDocuments> readSeedFile(const QString& filePath, const SeedContext& context,
-                                          QString* error) {
+std::optional<SeedDocuments> readSeed(const QByteArray& content, const SeedContext& context, QString* error) {
     try {
-        QFile file(filePath);
-        if (!file.open(QIODevice::ReadOnly)) fail(QStringLiteral("cannot read %1").arg(filePath));
-        QJsonParseError parseError{};
-        const QJsonDocument json = QJsonDocument::fromJson(file.readAll(), &parseError);
-        if (parseError.error != QJsonParseError::NoError)
-            fail(QStringLiteral("%1: %2 at offset %3")
-                     .arg(filePath, parseError.errorString())
-                     .arg(parseError.offset));
-        if (!json.isObject()) fail(QStringLiteral("%1: expected a JSON object").arg(filePath));
-
-        SeedDocuments out;
-        const QJsonObject documents = json.object().value(QLatin1String("documents")).toObject();
-        for (auto it = documents.begin(); it != documents.end(); ++it) {
-            const auto segments = DocumentStore::splitPath(it.key());
-            if (!segments || !DocumentStore::isDocumentPath(*segments))
-                fail(QStringLiteral("\"%1\" is not a document path").arg(it.key()));
-            if (!it.value().isObject())
-                fail(QStringLiteral("\"%1\": fields must be an object").arg(it.key()));
-            const QJsonObject fields = it.value().toObject();
-            for (auto f = fields.begin(); f != fields.end(); ++f)
-                if (!f.value().isObject())
-                    fail(QStringLiteral("\"%1\": field \"%2\" is not a typed value").arg(it.key(), f.key()));
-            out.append({it.key(), fields});
-        }
-        for (const QJsonValue& value : json.object().value(QLatin1String("relative")).toArray()) {
-            const QJsonObject entry = value.toObject();
-            const QString kind = entry.value(QLatin1String("kind")).toString();
-            if (kind == QLatin1String("screenshots"))
-                generateScreenshots(entry, context, out);
-            else if (kind == QLatin1String("reports"))
-                generateReports(entry, context, out);
-            else
-                fail(QStringLiteral("unknown relative entry kind \"%1\"").arg(kind));
-        }
-        return out;
+        return readSeedJson(content, context);
     } catch (const Failure& failure) {
         if (error) *error = failure.text;
         return std::nullopt;
     }
+}
+
+std::optional<SeedDocuments> readSeedFile(const QString& filePath, const SeedContext& context,
+                                          QString* error) {
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error) *error = QStringLiteral("cannot read %1: %2").arg(filePath, file.errorString());
+        return std::nullopt;
+    }
+    QString why;
+    auto documents = readSeed(file.readAll(), context, &why);
+    if (!documents && error) *error = filePath + QStringLiteral(": ") + why;
+    return documents;
 }
 
 } // namespace devcloud

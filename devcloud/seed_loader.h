@@ -17,14 +17,24 @@ struct SeedContext {
 
 using SeedDocuments = QList<std::pair<QString, QJsonObject>>; // path and typed fields
 
+// Bounds on what a seed may ask for; beyond them it is refused.
+inline constexpr int maxSeedDayOffset = 3660;         // days before or after today (ten years)
+inline constexpr int maxSeedScreenshotsPerDay = 2000; // "count" of a screenshots entry
+inline constexpr qsizetype maxSeedDocuments = 200000; // documents listed and generated together
+
 // Reads a seed or data file:
 //   {"documents": {"<path>": {<typed fields>}, …},
 //    "relative": [<entries that generate documents for days relative to today>]}
 // Relative entries: {"kind": "screenshots", "user", "days", "start", "count", "intervalSeconds",
-// "shortGapEvery", "shortGapSeconds", "tasks", "workingFrom", "device", "url", "timestampAs"} and
+// "shortGapEvery", "shortGapSeconds", "tasks", "workingFrom", "device", "url", "timestampAs"} (with
+// "at", milliseconds, instead of "days" and "start": one run from that instant; "workingFrom": null
+// leaves the field out) and
 // {"kind": "reports", "user", "days", "time", "description"}; "days" is a list of day offsets
 // (0 = today) or {"from": a, "to": b}; "skipWeekdays" leaves out days by English name.
+// A file of another shape (other top-level members, "documents" not an object, "relative" not a list,
+// a user with "/" or "..", amounts beyond the bounds) is refused whole, with the reason in `error`.
 std::optional<SeedDocuments> readSeedFile(const QString& filePath, const SeedContext& context,
                                           QString* error);
+std::optional<SeedDocuments> readSeed(const QByteArray& content, const SeedContext& context, QString* error);
 
 } // namespace devcloud

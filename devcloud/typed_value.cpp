@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -55,16 +56,23 @@ int compareNumbers(const Number& a, const Number& b) {
     return sign(x, y);
 }
 
+// UTF-8 byte order is code point order: UTF-16 units compare the same once surrogates (U+D800..DFFF)
+// are lifted above the rest of the basic plane.
 int compareUtf8(const QString& a, const QString& b) {
-    const QByteArray x = a.toUtf8();
-    const QByteArray y = b.toUtf8();
-    return x < y ? -1 : (y < x ? 1 : 0);
+    const auto lifted = [](char16_t c) { return c < 0xD800 ? int(c) : c < 0xE000 ? c + 0x2000 : c - 0x800; };
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = a[i].unicode();
+        const char16_t y = b[i].unicode();
+        if (x != y) return lifted(x) < lifted(y) ? -1 : 1;
+    }
+    return sign(a.size(), b.size());
 }
 
 // Seconds and nanoseconds of an RFC 3339 text; nullopt when it is not one.
 std::optional<std::pair<qint64, int>> parseTimestamp(const QString& text) {
-    static const QRegularExpression shape(QStringLiteral(
-        "^(\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2})(?:\\.(\\d{1,9}))?(Z|[+-]\\d{2}:\\d{2})$"));
+    static const QRegularExpression shape(QRegularExpression::anchoredPattern(QStringLiteral(
+        "(\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2})(?:\\.(\\d{1,9}))?(Z|[+-]\\d{2}:\\d{2})")));
     const QRegularExpressionMatch m = shape.match(text);
     if (!m.hasMatch()) return std::nullopt;
     const QDateTime dt = QDateTime::fromString(m.captured(1) + m.captured(3), Qt::ISODate);
@@ -99,20 +107,28 @@ bool invalid(QString* error, const QString& text) {
 
 } // namespace
 
+int compareStringTexts(const QString& a, const QString& b) {
+    return compareUtf8(a, b);
+}
+
 ValueClass valueClass(const QJsonObject& v) {
     if (v.size() != 1) return ValueClass::Unknown;
-    const QString kind = v.begin().key();
-    if (kind == QLatin1String("nullValue")) return ValueClass::Null;
-    if (kind == QLatin1String("booleanValue")) return ValueClass::Boolean;
-    if (kind == QLatin1String("integerValue") || kind == QLatin1String("doubleValue"))
-        return ValueClass::Number;
-    if (kind == QLatin1String("timestampValue")) return ValueClass::Timestamp;
-    if (kind == QLatin1String("stringValue")) return ValueClass::String;
-    if (kind == QLatin1String("bytesValue")) return ValueClass::Bytes;
-    if (kind == QLatin1String("referenceValue")) return ValueClass::Reference;
-    if (kind == QLatin1String("geoPointValue")) return ValueClass::GeoPoint;
-    if (kind == QLatin1String("arrayValue")) return ValueClass::Array;
-    if (kind == QLatin1String("mapValue")) return ValueClass::Map;
+    // Looked up by name: reading the one key would copy it, and queries ask this for every document.
+    static const std::pair<QLatin1String, ValueClass> kinds[] = {
+        {QLatin1String("stringValue"), ValueClass::String},
+        {QLatin1String("integerValue"), ValueClass::Number},
+        {QLatin1String("doubleValue"), ValueClass::Number},
+        {QLatin1String("booleanValue"), ValueClass::Boolean},
+        {QLatin1String("nullValue"), ValueClass::Null},
+        {QLatin1String("timestampValue"), ValueClass::Timestamp},
+        {QLatin1String("mapValue"), ValueClass::Map},
+        {QLatin1String("arrayValue"), ValueClass::Array},
+        {QLatin1String("referenceValue"), ValueClass::Reference},
+        {QLatin1String("bytesValue"), ValueClass::Bytes},
+        {QLatin1String("geoPointValue"), ValueClass::GeoPoint},
+    };
+    for (const auto& [name, kind] : kinds)
+        if (v.contains(name)) return kind;
     return ValueClass::Unknown;
 }
 
@@ -311,9 +327,30 @@ void setFieldAt(QJsonObject& fields, const QStringList& path, const std::optiona
 }
 
 QString timestampText(qint64 micros) {
-    const QDateTime t = QDateTime::fromMSecsSinceEpoch(micros / 1000, Qt::UTC);
-    return t.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.")) +
-           QStringLiteral("%1Z").arg(micros % 1000000, 6, 10, QLatin1Char('0'));
+    // Written out by hand: a reply can carry thousands of these, and date formatting is slow.
+    const qint64 perDay = 86400LL * 1000000;
+    qint64 days = micros / perDay;
+    qint64 inDay = micros % perDay;
+    if (inDay < 0) {
+        inDay += perDay;
+        --days;
+    }
+    const QDate date = QDate(1970, 1, 1).addDays(days);
+    if (date.year() < 0 || date.year() > 9999) return {};
+    const qint64 seconds = inDay / 1000000;
+    char text[] = "0000-00-00T00:00:00.000000Z";
+    const auto put = [&](int at, qint64 value, int digits) {
+        for (int i = at + digits - 1; i >= at; --i, value /= 10)
+            text[i] = char('0' + value % 10);
+    };
+    put(0, date.year(), 4);
+    put(5, date.month(), 2);
+    put(8, date.day(), 2);
+    put(11, seconds / 3600, 2);
+    put(14, seconds / 60 % 60, 2);
+    put(17, seconds % 60, 2);
+    put(20, inDay % 1000000, 6);
+    return QString::fromLatin1(text, sizeof text - 1);
 }
 
 qint64 nowMicros() {

@@ -32,6 +32,8 @@ bool isNaN(const QJsonObject& value);
 // Total order as the service sorts values: by class first, then within the class
 // (numbers numerically across integer and double, strings by UTF-8 bytes). <0, 0 or >0.
 int compareValues(const QJsonObject& a, const QJsonObject& b);
+// Two string values' texts, in that order (UTF-8 bytes).
+int compareStringTexts(const QString& a, const QString& b);
 
 // Checks a value written by a client and returns it in the form the service stores and sends:
 // integers as decimal text, empty arrays and maps without members. nullopt (with error) when invalid.

@@ -84,7 +84,8 @@ std::optional<QList<Part>> parseMultipart(const QByteArray& body, const QByteArr
 }
 
 bool isSafeStoredName(const QString& name) {
-    static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9_-][A-Za-z0-9._-]*$"));
+    static const QRegularExpression safe(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_-][A-Za-z0-9._-]*")));
     return safe.match(name).hasMatch();
 }
 

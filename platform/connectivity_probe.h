@@ -16,8 +16,8 @@ public:
 
     // true (online): the lookup gave at least one address and the first one has address bytes.
     // false (offline): the lookup gave no address.
-    // Throws std::runtime_error when the lookup fails, runs past the deadline, or an earlier lookup
-    // is still running (at most one runs at a time).
+    // Throws std::runtime_error when the lookup fails or no answer comes within the deadline.
+    // A probe made while another is in flight gets an answer too, never a refusal.
     virtual QCoro::Task<bool> probe(const QString& host,
                                     std::chrono::milliseconds deadline = kDefaultDeadline) = 0;
 };

@@ -1,6 +1,7 @@
 #include "platform/host_lookup_probe.h"
 
 #include <QCoroSignal>
+#include <QDeadlineTimer>
 #include <QFutureWatcher>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -37,24 +38,44 @@ bool HostLookupProbe::isOnline(const QHostInfo& info, const QString& host) {
     return !addresses.isEmpty() && !addresses.first().isNull();
 }
 
-QCoro::Task<bool> HostLookupProbe::probe(const QString& hostName, std::chrono::milliseconds deadline) {
-    // A copy: the caller's text need not outlive the first suspension.
-    const QString host = hostName;
-    if (isLookupRunning())
-        throw probeError(
-            QStringLiteral("DNS lookup of %1 not started: the previous lookup is still running").arg(host));
+bool HostLookupProbe::isLookupRunning() const {
+    return m_slot->running.isValid() && !m_slot->running.isFinished();
+}
 
-    const QFuture<QHostInfo> lookup = QtConcurrent::run(lookupPool(), m_resolver, host);
-    m_running = lookup;
-
-    // Nothing of this object is used after the wait: it may be gone by then.
+namespace {
+// Whether `lookup` finishes before `until`.
+QCoro::Task<bool> finishes(QFuture<QHostInfo> lookup, QDeadlineTimer until) {
+    if (lookup.isFinished()) co_return true;
     QFutureWatcher<QHostInfo> watcher;
     watcher.setFuture(lookup);
-    if (!lookup.isFinished()) {
-        const auto finished = co_await qCoro(&watcher, &QFutureWatcherBase::finished, deadline);
-        if (!finished && !lookup.isFinished())
-            throw probeError(
-                QStringLiteral("DNS lookup of %1 timed out after %2 ms").arg(host).arg(deadline.count()));
+    if (lookup.isFinished()) co_return true;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until.remainingTimeAsDuration());
+    if (left.count() > 0) co_await qCoro(&watcher, &QFutureWatcherBase::finished, left);
+    co_return lookup.isFinished();
+}
+} // namespace
+
+QCoro::Task<bool> HostLookupProbe::probe(const QString& hostName, std::chrono::milliseconds deadline) {
+    // Copies: neither the caller's text nor this object need outlive the first suspension.
+    const QString host = hostName;
+    const std::shared_ptr<Slot> slot = m_slot;
+    const Resolver resolver = m_resolver;
+    const QDeadlineTimer until(deadline);
+    const auto timedOut = [&] {
+        return probeError(
+            QStringLiteral("DNS lookup of %1 timed out after %2 ms").arg(host).arg(deadline.count()));
+    };
+
+    for (;;) {
+        const bool busy = slot->running.isValid() && !slot->running.isFinished();
+        if (!busy) {
+            slot->running = QtConcurrent::run(lookupPool(), resolver, host);
+            slot->host = host;
+        }
+        if (slot->host == host) break; // ours, or one in flight for the same host: its answer is ours
+        if (!co_await finishes(slot->running, until)) throw timedOut();
     }
+    const QFuture<QHostInfo> lookup = slot->running;
+    if (!co_await finishes(lookup, until)) throw timedOut();
     co_return isOnline(lookup.result(), host);
 }

@@ -15,6 +15,7 @@ class WifiInfo;
 class ConnectivityProbe;
 class FilePicker;
 class Clipboard;
+class SavePicker;
 
 // Bumped whenever the layout below changes, so a host and an application library from different
 // builds refuse each other instead of reading the wrong slots.
@@ -44,4 +45,5 @@ struct HostPlugins {
     ConnectivityProbe* connectivityProbe = nullptr;
     FilePicker* filePicker = nullptr; // the desktop's file-open dialog
     Clipboard* clipboard = nullptr;
+    SavePicker* savePicker = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "platform/qt_clipboard.h"
 #include "platform/qt_desktop_screenshot.h"
 #include "platform/qt_file_picker.h"
+#include "platform/qt_save_picker.h"
 #include "platform/qt_screen_geometry.h"
 #include "platform/qt_system_tray.h"
 #include "platform/qt_url_launcher.h"
@@ -27,6 +28,7 @@ HostPlugins PlatformServices::plugins() const {
     table.connectivityProbe = connectivityProbe.get();
     table.filePicker = filePicker.get();
     table.clipboard = clipboard.get();
+    table.savePicker = savePicker.get();
     return table;
 }
 
@@ -55,5 +57,6 @@ PlatformServices createPlatformServices(QWidget* topLevelWindow) {
     services.connectivityProbe = std::make_unique<HostLookupProbe>();
     services.filePicker = std::make_unique<QtFilePicker>();
     services.clipboard = std::make_unique<QtClipboard>();
+    services.savePicker = std::make_unique<QtSavePicker>();
     return services;
 }

@@ -6,6 +6,7 @@
 #include "platform/file_picker.h"
 #include "platform/host_plugins.h"
 #include "platform/idle_clock.h"
+#include "platform/save_picker.h"
 #include "platform/screen_geometry.h"
 #include "platform/system_tray.h"
 #include "platform/url_launcher.h"
@@ -29,6 +30,7 @@ struct PLATFORM_EXPORT PlatformServices {
     std::unique_ptr<ConnectivityProbe> connectivityProbe;
     std::unique_ptr<FilePicker> filePicker;
     std::unique_ptr<Clipboard> clipboard;
+    std::unique_ptr<SavePicker> savePicker;
 
     // The plug-in table pointing at these services. The cloud slots (1, 4, 5) are left to the caller.
     HostPlugins plugins() const;

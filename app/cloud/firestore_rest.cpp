@@ -31,6 +31,7 @@ QCoro::Task<HttpResponse> getDocument(QStringList path, milliseconds deadline) {
     HttpRequest request;
     request.url = url(path);
     request.deadline = deadline;
+    request.maxBodyBytes = reply_limits::document;
     co_return requireReply(co_await HttpClient::send(std::move(request)));
 }
 
@@ -42,6 +43,7 @@ QCoro::Task<Listing> listCollection(QString collection, milliseconds deadline) {
         request.url = url({collection}, {}, false);
         if (!pageToken.isEmpty()) request.url.setQuery(QUrlQuery({{QStringLiteral("pageToken"), pageToken}}));
         request.deadline = deadline;
+        request.maxBodyBytes = reply_limits::listingPage;
         const HttpResponse r = requireReply(co_await HttpClient::send(std::move(request)));
         if (r.status != 200) {
             if (page > 0)
@@ -69,13 +71,15 @@ QCoro::Task<Listing> listCollection(QString collection, milliseconds deadline) {
     throw RestError("listing has more than 50 pages");
 }
 
-QCoro::Task<HttpResponse> runQuery(QStringList parent, QByteArray body, milliseconds deadline) {
+QCoro::Task<HttpResponse> runQuery(QStringList parent, QByteArray body, milliseconds deadline,
+                                   qint64 maxReplyBytes) {
     HttpRequest request;
     request.method = "POST";
     request.url = url(parent, QStringLiteral(":runQuery"));
     request.headers = {{"Content-Type", "application/json"}};
     request.body = std::move(body);
     request.deadline = deadline;
+    request.maxBodyBytes = maxReplyBytes;
     co_return requireReply(co_await HttpClient::send(std::move(request)));
 }
 
@@ -92,6 +96,7 @@ QCoro::Task<HttpResponse> createDocument(QStringList collectionPath, QString doc
     request.headers = {{"Content-Type", "application/json"}};
     request.body = std::move(body);
     request.deadline = deadline;
+    request.maxBodyBytes = reply_limits::document;
     co_return requireReply(co_await HttpClient::send(std::move(request)));
 }
 

@@ -15,7 +15,8 @@ struct RestError : std::runtime_error {
 
 // The document database's REST API as the stores use it: URLs under the setting documentRestBase,
 // the API key as the query parameter `key` where a call sends it, every path segment encoded as one.
-// A call that gets no HTTP reply (network failure, deadline) throws RestError with a text free of keys.
+// A call that gets no HTTP reply (network failure, deadline, a reply past its bound) throws RestError
+// with a text free of keys.
 namespace FirestoreRest {
 
 using std::chrono::milliseconds;
@@ -35,8 +36,10 @@ struct Listing {
 // Throws RestError when a reply is not a JSON object or a later page fails.
 QCoro::Task<Listing> listCollection(QString collection, milliseconds deadline);
 
-// POST <parent>:runQuery (with key); an empty parent queries the root.
-QCoro::Task<HttpResponse> runQuery(QStringList parent, QByteArray body, milliseconds deadline);
+// POST <parent>:runQuery (with key); an empty parent queries the root. A reply past `maxReplyBytes`
+// (reply_limits) fails the call.
+QCoro::Task<HttpResponse> runQuery(QStringList parent, QByteArray body, milliseconds deadline,
+                                   qint64 maxReplyBytes = reply_limits::wholeCollection);
 
 // POST <collection>?documentId=<id> (with key): creates one document.
 QCoro::Task<HttpResponse> createDocument(QStringList collectionPath, QString documentId, QByteArray body,

@@ -4,6 +4,7 @@
 #include "core/timings.h"
 #include "platform/cloud/http_client.h"
 #include "platform/cloud/ordered_json.h"
+#include "platform/text_excerpt.h"
 #include "settings.h"
 
 #include <QJsonDocument>
@@ -23,18 +24,10 @@ bool isWebScheme(const QUrl& url) {
 void checkRedirect(const QUrl& from, const QUrl& to) {
     if (!to.isValid() || !isWebScheme(to))
         throw OtpError::raised(QStringLiteral("Refusing redirect to unsupported URL: ") +
-                               HttpClient::redacted(to));
+                               excerpt(HttpClient::redacted(to)));
     if (from.scheme() == QLatin1String("https") && to.scheme() != QLatin1String("https"))
         throw OtpError::raised(QStringLiteral("Refusing redirect from https to http: ") +
-                               HttpClient::redacted(to));
-}
-
-QJsonObject decodeReply(const QByteArray& body) {
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        throw OtpError::raised(QStringLiteral("Reply is not a JSON object"));
-    return doc.object();
+                               excerpt(HttpClient::redacted(to)));
 }
 
 // POSTs the body, then follows redirects by hand (GET, same Content-Type, no body), each exchange
@@ -51,17 +44,19 @@ QCoro::Task<QJsonObject> exchange(QUrl url, QByteArray body) {
         request.body = body;
         request.deadline = Timings::current().otpRequest;
         request.followRedirects = false;
+        request.maxBodyBytes = reply_limits::otpReply;
         const HttpResponse response = co_await HttpClient::send(std::move(request));
 
         if (!response.hasStatus)
-            throw OtpError::raised(response.error.isEmpty() ? QStringLiteral("No reply") : response.error);
+            throw OtpError::exchangeFailed(response.error.isEmpty() ? QStringLiteral("No reply")
+                                                                    : response.error);
 
         const QByteArray location = response.header("location");
         if (response.status >= 300 && response.status <= 399 && !location.isEmpty()) {
             const QUrl next = url.resolved(QUrl(QString::fromUtf8(location)));
             if (followed == maxRedirects)
                 throw OtpError::raised(QStringLiteral("Too many redirects for URL: ") +
-                                       HttpClient::redacted(next));
+                                       excerpt(HttpClient::redacted(next)));
             checkRedirect(url, next);
             url = next;
             method = QByteArrayLiteral("GET");
@@ -70,12 +65,12 @@ QCoro::Task<QJsonObject> exchange(QUrl url, QByteArray body) {
             ++followed;
             continue;
         }
-        if (response.status >= 200 && response.status <= 399) co_return decodeReply(response.body);
+        if (response.status >= 200 && response.status <= 399) co_return OtpClient::decodeReply(response.body);
 
         throw OtpError::raised(QStringLiteral("Failed to ") +
                                (viaRedirect ? QStringLiteral("get") : QStringLiteral("post")) +
                                QStringLiteral(" data: ") + QString::number(response.status) +
-                               QStringLiteral(", ") + QString::fromUtf8(response.body));
+                               QStringLiteral(", ") + excerpt(response.body));
     }
 }
 
@@ -117,6 +112,10 @@ OrderedJson requestIdValue(const std::optional<QString>& requestId) {
 
 OtpError OtpError::raised(const QString& text) {
     return OtpError((QStringLiteral("Exception: ") + text).toStdString());
+}
+
+OtpError OtpError::exchangeFailed(const QString& text) {
+    return OtpError(text.toStdString());
 }
 
 OtpError OtpError::wrapping(const QString& prefix, const std::exception& inner) {
@@ -164,11 +163,19 @@ QCoro::Task<std::optional<QJsonObject>> OtpClient::retryOtp(const std::optional<
                     QStringLiteral("Error retrying OTP: "), QString()});
 }
 
+QJsonObject OtpClient::decodeReply(const QByteArray& body) {
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        throw OtpError::exchangeFailed(QStringLiteral("Reply is not a JSON object"));
+    return doc.object();
+}
+
 bool OtpClient::isSuccess(const std::optional<QJsonObject>& reply) {
     return reply && reply->value(QLatin1String("type")) == QLatin1String("success");
 }
 
 QString OtpClient::replyText(const std::optional<QJsonObject>& reply) {
     if (!reply) return QStringLiteral("null");
-    return QString::fromUtf8(QJsonDocument(*reply).toJson(QJsonDocument::Compact));
+    return excerpt(QJsonDocument(*reply).toJson(QJsonDocument::Compact));
 }

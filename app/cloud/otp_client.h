@@ -7,14 +7,18 @@
 #include <optional>
 #include <stdexcept>
 
-// A failed one-time-code request. what() is the whole text shown to the user, each layer written as
-// "Exception: " + its own text, e.g.
-// "Exception: Error sending OTP: Exception: Failed to post data: 401, <body>".
+// A failed one-time-code request. what() is the whole text shown to the user, each layer of the
+// client written as "Exception: " + its own text, e.g.
+// "Exception: Error sending OTP: Exception: Failed to post data: 401, <body>". A failure from below the
+// client (no reply, a time-out, a reply that is not JSON) keeps its own text:
+// "Exception: Error sending OTP: Request timed out after 15 s (POST ...)".
 struct OtpError : std::runtime_error {
     using std::runtime_error::runtime_error;
 
     // The error raised by a layer whose own text is `text`.
     static OtpError raised(const QString& text);
+    // A failure of the exchange itself, as its own text.
+    static OtpError exchangeFailed(const QString& text);
     // `prefix` in front of an inner error, raised again.
     static OtpError wrapping(const QString& prefix, const std::exception& inner);
 };
@@ -38,6 +42,8 @@ public:
     QCoro::Task<std::optional<QJsonObject>> retryOtp(const std::optional<QString>& requestId,
                                                      int retryChannel = 11) const;
 
+    // A reply body as the service's answer: a JSON object, else OtpError.
+    static QJsonObject decodeReply(const QByteArray& body);
     // A reply counts as success when its `type` is "success".
     static bool isSuccess(const std::optional<QJsonObject>& reply);
     // The reply as compact JSON for the log, or "null".

@@ -1,6 +1,7 @@
 #include "cloud/screenshot_record.h"
 
 #include "cloud/firestore_rest.h"
+#include "platform/cloud/document_path.h"
 #include "platform/cloud/ordered_json.h"
 
 QByteArray ScreenshotRecord::requestBody() const {
@@ -18,6 +19,15 @@ QByteArray ScreenshotRecord::requestBody() const {
         {QStringLiteral("timestamp"), text(timestamp)},
     });
     return OrderedJson::object({{QStringLiteral("fields"), fields}}).toJson();
+}
+
+QStringList ScreenshotRecord::documentPath() const {
+    return {QStringLiteral("users"), mobileNumber, QStringLiteral("screenshots"), timestamp};
+}
+
+bool ScreenshotRecord::isCreated(const HttpResponse& reply) const {
+    return reply.hasStatus && (reply.status == 200 || reply.status == 201) &&
+           isWrittenDocument(reply.body, documentPath());
 }
 
 QCoro::Task<HttpResponse> ScreenshotRecord::create(ScreenshotRecord record,

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QCoroTask>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 
@@ -25,8 +26,12 @@ struct ScreenshotRecord {
     // {"fields":{...}} with the members in the order above, each {"stringValue": text}.
     QByteArray requestBody() const;
 
-    // 200 and 201 both mean the document was created.
-    static bool isCreated(int status) { return status == 200 || status == 201; }
+    // users/<mobileNumber>/screenshots/<timestamp>
+    QStringList documentPath() const;
+
+    // Whether `reply` shows this document created: status 200 or 201 and, as its body, the document
+    // itself. A 200 from something else on the way (a captive portal, a proxy) creates nothing.
+    bool isCreated(const HttpResponse& reply) const;
 
     // POST documentRestBase + users/<mobileNumber>/screenshots?documentId=<timestamp>&key=...
     // Throws RestError when no reply arrives within the deadline (its text carries no key).

@@ -3,13 +3,14 @@
 #include "platform/cloud/document_path.h"
 #include "platform/cloud/http_client.h"
 #include "platform/cloud/ordered_json.h"
+#include "platform/text_excerpt.h"
 #include "settings.h"
 
-#include <QHttpMultiPart>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkRequest>
 #include <QUrlQuery>
+#include <QUuid>
 
 namespace StorageClient {
 
@@ -36,19 +37,22 @@ QUrl strictUrl(const QString& text) {
 [[noreturn]] void failWith(const HttpResponse& r, const char* what) {
     if (!r.hasStatus)
         throw StorageError(QStringLiteral("%1: %2").arg(QLatin1String(what), r.error).toStdString());
-    QString message = QString::fromUtf8(r.body.left(200)).trimmed();
+    QString message = excerpt(r.body).trimmed();
     const QJsonObject error =
         QJsonDocument::fromJson(r.body).object().value(QStringLiteral("error")).toObject();
-    if (!error.isEmpty()) message = error.value(QStringLiteral("message")).toString();
+    if (!error.isEmpty()) message = excerpt(error.value(QStringLiteral("message")).toString());
     throw StorageError(
         QStringLiteral("%1: HTTP %2: %3").arg(QLatin1String(what)).arg(r.status).arg(message).toStdString());
 }
 
-ObjectMetadata metadataFrom(const HttpResponse& r, const char* what) {
+// The metadata of the object named `objectName`; any other reply (a captive portal's page, a proxy's
+// answer, another object) fails, whatever its status.
+ObjectMetadata metadataFrom(const HttpResponse& r, const char* what, const QString& objectName) {
     if (!r.hasStatus || r.status != 200) failWith(r, what);
     const QJsonDocument doc = QJsonDocument::fromJson(r.body);
-    if (!doc.isObject()) throw StorageError(std::string(what) + ": the reply is not object metadata");
     const QJsonObject o = doc.object();
+    if (!doc.isObject() || o.value(QStringLiteral("name")).toString() != objectName)
+        throw StorageError(std::string(what) + ": the reply is not the object's metadata");
     ObjectMetadata m;
     m.name = o.value(QStringLiteral("name")).toString();
     m.bucket = o.value(QStringLiteral("bucket")).toString();
@@ -87,34 +91,37 @@ QCoro::Task<ObjectMetadata> uploadObject(QString objectName, QByteArray bytes, Q
     QUrl url = objectsUrl();
     url.setQuery(QStringLiteral("name=") + encoded(objectName), QUrl::StrictMode);
 
-    auto* multipart = new QHttpMultiPart(QHttpMultiPart::RelatedType);
-    QHttpPart metadata;
-    metadata.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json; charset=utf-8"));
-    metadata.setBody(OrderedJson::object(
-                         {{QStringLiteral("name"), objectName}, {QStringLiteral("contentType"), contentType}})
-                         .toJson());
-    multipart->append(metadata);
-    QHttpPart media;
-    media.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
-    media.setBody(bytes);
-    multipart->append(media);
+    // multipart/related: the object's metadata, then its bytes unchanged. Built whole so that the body
+    // can go out exactly once.
+    const QByteArray boundary = "pelmora-" + QUuid::createUuid().toByteArray(QUuid::Id128);
+    QByteArray body;
+    body += "--" + boundary + "\r\nContent-Type: application/json; charset=utf-8\r\n\r\n";
+    body += OrderedJson::object(
+                {{QStringLiteral("name"), objectName}, {QStringLiteral("contentType"), contentType}})
+                .toJson();
+    body += "\r\n--" + boundary + "\r\nContent-Type: " + contentType.toUtf8() + "\r\n\r\n";
+    body += bytes;
+    body += "\r\n--" + boundary + "--\r\n";
 
     HttpRequest request;
     request.method = "POST";
     request.url = url;
-    request.headers = {{"X-Goog-Upload-Protocol", "multipart"}};
-    request.multipart = multipart;
+    request.headers = {{"X-Goog-Upload-Protocol", "multipart"},
+                       {"Content-Type", "multipart/related; boundary=" + boundary}};
+    request.body = std::move(body);
     request.deadline = deadline;
+    request.maxBodyBytes = reply_limits::storageMetadata;
     const HttpResponse r = co_await HttpClient::send(std::move(request));
-    co_return metadataFrom(r, "upload");
+    co_return metadataFrom(r, "upload", objectName);
 }
 
 QCoro::Task<ObjectMetadata> getMetadata(QString objectName, std::chrono::milliseconds deadline) {
     HttpRequest request;
     request.url = objectUrl(objectName);
     request.deadline = deadline;
+    request.maxBodyBytes = reply_limits::storageMetadata;
     const HttpResponse r = co_await HttpClient::send(std::move(request));
-    co_return metadataFrom(r, "download URL");
+    co_return metadataFrom(r, "download URL", objectName);
 }
 
 QCoro::Task<QString> getDownloadUrl(QString objectName, std::chrono::milliseconds deadline) {

@@ -38,6 +38,8 @@ public:
 
     // One POST. Never throws.
     static QCoro::Task<UploadAttempt> sendOnce(QString path, Options options);
+    // What a reply with this status and body means (no `error` kinds but a body that is not UTF-8).
+    static UploadAttempt readReply(int status, const QByteArray& body);
 
     // The attempts of `options`, each failure logged; the public URL, or nothing.
     static QCoro::Task<std::optional<QString>> upload(QString path, Options options = screenshotOptions());

@@ -33,6 +33,8 @@ struct Timings {
 
     ms pictureFetch{30000}; // one picture (screenshot, profile picture, logo) shown in a dialog
 
+    ms salaryLogoFetch{3000}; // the company logo for the salary report, the whole exchange
+
     static Timings& current();
     static void reset();
 };

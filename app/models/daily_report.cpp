@@ -20,11 +20,6 @@ QList<std::pair<QString, QVariant>> reportFields(const QString& description, qin
             {QStringLiteral("timestamp"), nowMs}};
 }
 
-DayWindow dayWindow(const QDate& date) {
-    // From the local clock readings, not start + 24 h: days around a clock change are 23 or 25 h long.
-    return {date.startOfDay().toMSecsSinceEpoch(), date.endOfDay().toMSecsSinceEpoch()};
-}
-
 qint64 reportTimestampMs(const QVariant& stored) {
     if (kindOf(stored) == ValueKind::Integer) return stored.toLongLong();
     return parseWholeNumber(storedValueText(stored)).value_or(0);

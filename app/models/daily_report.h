@@ -20,13 +20,6 @@ QStringList reportDocumentPath(const QString& userId, const QDate& date);
 // The fields of a submission, in the order they are written.
 QList<std::pair<QString, QVariant>> reportFields(const QString& description, qint64 nowMs);
 
-// A local day from 00:00:00.000 to 23:59:59.999, as milliseconds since the epoch.
-struct DayWindow {
-    qint64 startMs = 0;
-    qint64 endMs = 0;
-};
-DayWindow dayWindow(const QDate& date);
-
 // A stored `timestamp`: a whole number is taken as it is; any other value is read as decimal text,
 // 0 when that fails.
 qint64 reportTimestampMs(const QVariant& stored);

@@ -12,6 +12,8 @@ QVariant plainJson(const QJsonValue& v) {
     case QJsonValue::Bool:
         return v.toBool();
     case QJsonValue::Double:
+        // Qt keeps an integral JSON number (9, not 9.0) as a 64-bit integer: it stays a whole number.
+        if (v.toVariant().typeId() == QMetaType::LongLong) return v.toInteger();
         return v.toDouble();
     case QJsonValue::String:
         return v.toString();

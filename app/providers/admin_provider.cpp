@@ -4,6 +4,7 @@
 #include "core/log.h"
 #include "core/timings.h"
 #include "models/firestore_value.h"
+#include "platform/text_excerpt.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,7 +27,8 @@ QCoro::Task<> AdminProvider::mGetAdmin() {
             if (const auto fields = decodeRestDocument(doc.object(), MapValues::Keep)) {
                 AdminModel admin = AdminModel::fromJson(*fields);
                 m_adminConfig = std::move(admin);
-                logLine(QStringLiteral("mGetAdmin: Admin loaded via REST - ") + m_adminConfig->version);
+                logLine(QStringLiteral("mGetAdmin: Admin loaded via REST - ") +
+                        excerpt(m_adminConfig->version));
                 Q_EMIT changed();
                 co_return;
             }

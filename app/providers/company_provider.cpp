@@ -5,6 +5,7 @@
 #include "core/timings.h"
 #include "models/firestore_value.h"
 #include "platform/cloud/firestore_kit.h"
+#include "platform/text_excerpt.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -32,7 +33,8 @@ QCoro::Task<> CompanyProvider::mGetCompanyByEmail(QString email) {
     // An empty e-mail would match the first company without companyMail: never look it up.
     if (email.isEmpty()) co_return;
     const QPointer<CompanyProvider> self(this); // the store may go away while a request is out
-    logLine(QStringLiteral("mGetCompanyByEmail: Fetching company for ") + email + QStringLiteral("..."));
+    logLine(QStringLiteral("mGetCompanyByEmail: Fetching company for ") + excerpt(email) +
+            QStringLiteral("..."));
     try {
         const FirestoreRest::Listing listing =
             co_await FirestoreRest::listCollection(QStringLiteral("company"), Timings::current().restRead);
@@ -58,7 +60,8 @@ QCoro::Task<> CompanyProvider::mGetCompanyByEmail(QString email) {
 QCoro::Task<> CompanyProvider::mGetActivitiesByCompanyMail(QString email) {
     if (email.isEmpty()) co_return;
     const QPointer<CompanyProvider> self(this);
-    logLine(QStringLiteral("mGetActivities: Fetching activities for ") + email + QStringLiteral("..."));
+    logLine(QStringLiteral("mGetActivities: Fetching activities for ") + excerpt(email) +
+            QStringLiteral("..."));
     try {
         const FirestoreRest::Listing listing =
             co_await FirestoreRest::listCollection(QStringLiteral("activities"), Timings::current().restRead);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 
 #include <chrono>
 #include <optional>
@@ -15,5 +16,21 @@ struct CreditedWork {
 };
 
 inline constexpr qint64 minimumScreenshotGapMs = 105000;
+// A passed-over screenshot closer than this to the last counted one is a duplicate, otherwise an error.
+inline constexpr qint64 duplicateScreenshotGapMs = 30000;
 
-CreditedWork countCreditedWork(QList<qint64> timestampsMs); // any order
+CreditedWork countCreditedWork(QList<qint64> timestampsMs); // any order, any values
+
+// What the rule made of each screenshot.
+enum class CreditStatus { Counted, Duplicate, TooSoon };
+
+// One status per timestamp, for timestamps already in ascending order.
+QList<CreditStatus> creditStatuses(const QList<qint64>& ascendingMs);
+
+// The internal label of a passed-over screenshot: "DUPLICATE", "ERROR", or empty for a counted one.
+QString creditLabel(CreditStatus status);
+
+// Whether a screenshot time can be a real one: from 2000-01-01 up to the end of year 9999 (UTC).
+// Later days count as the query returns them; beyond these bounds the value is garbage, and date
+// arithmetic on it would overflow.
+bool isPlausibleScreenshotTime(qint64 ms);

@@ -9,6 +9,7 @@
 #include "models/firestore_value.h"
 #include "platform/cloud/firestore_kit.h"
 #include "platform/cloud/ordered_json.h"
+#include "platform/text_excerpt.h"
 #include "providers/credited_work.h"
 #include "providers/screenshot_times.h"
 
@@ -107,17 +108,19 @@ QCoro::Task<> MyAuthProvider::refreshStats(QString mobileNumber) {
     try {
         const qint64 midnight = Clock::now().date().startOfDay().toMSecsSinceEpoch();
         const QStringList parent = userPath(mobileNumber);
-        const HttpResponse r = co_await FirestoreRest::runQuery(parent, todayScreenshotsQuery(midnight),
-                                                                Timings::current().statsQuery);
+        const HttpResponse r =
+            co_await FirestoreRest::runQuery(parent, todayScreenshotsQuery(midnight),
+                                             Timings::current().statsQuery, reply_limits::screenshotQuery);
         if (!self) co_return;
         if (r.status != 200) {
-            logLine(QStringLiteral("Stats Sync Error: HTTP %1 - %2")
-                        .arg(r.status)
-                        .arg(QString::fromUtf8(r.body)));
+            logLine(QStringLiteral("Stats Sync Error: HTTP %1 - %2").arg(r.status).arg(excerpt(r.body)));
             co_return;
         }
         ScreenshotTimes times = screenshotTimesFromQueryReply(r.body);
         logLine(QStringLiteral("Stats Sync: Received %1 records for today").arg(times.elements));
+        if (times.implausible > 0)
+            logLine(QStringLiteral("Stats Sync: skipped %1 records whose timestamp is no real time")
+                        .arg(times.implausible));
         const CreditedWork work = countCreditedWork(std::move(times.timestamps));
 
         m_todayDuration = work.duration();

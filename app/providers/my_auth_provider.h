@@ -1,6 +1,8 @@
 #pragma once
 
 #include "models/user_model.h"
+#include "platform/cloud/firestore_kit.h"
+#include "providers/salary_table.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -10,7 +12,7 @@
 #include <chrono>
 #include <optional>
 
-class FirestoreKit;
+class CompanyProvider;
 
 // The signed-in employee: the user record, today's credited work and its last sync time.
 // `changed` is emitted synchronously, before the fetch that emits it goes on.
@@ -39,10 +41,26 @@ public:
     // A new profile picture was stored: the record takes its URL and listeners hear of it.
     void setProfileImage(const QString& url);
 
+    // The attendance and salary table of one month (1..12): a row per day, then the "Paid Holiday" row
+    // when the company grants paid holidays. Empty without a user or a company. Refreshes the company's
+    // holidays first. A failed range query on the screenshots falls back to reading them all; any other
+    // failed read throws.
+    QCoro::Task<QList<SalaryDayRow>> getMonthlySalaryTable(CompanyProvider& company, QString mobileNumber,
+                                                           int month, int year);
+
+    // The earnings of the local day `date`, unrounded; 0 when there is nothing to pay. Loads a missing
+    // company and refreshes the holidays first. A failed read throws.
+    QCoro::Task<double> calculateTodaySalary(CompanyProvider& company, QDate date, QString mobileNumber);
+
 Q_SIGNALS:
     void changed();
 
 private:
+    static QString _getDayName(const QDate& date);
+    // The user's screenshot records read by the kit; records that cannot be built are left out.
+    QCoro::Task<QList<ScreenshotModel>> screenshotRecords(QString mobileNumber, QList<KitFilter> filters,
+                                                          std::optional<KitOrder> order);
+
     FirestoreKit& m_database;
     std::optional<UserModel> m_user;
     std::optional<bool> m_userFound;

@@ -1,5 +1,7 @@
 #include "providers/screenshot_times.h"
 
+#include "providers/credited_work.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -47,7 +49,13 @@ ScreenshotTimes screenshotTimesFromQueryReply(const QByteArray& body) {
     ScreenshotTimes times;
     times.elements = elements.size();
     times.timestamps.reserve(elements.size());
-    for (const QJsonValue& element : elements)
-        if (const auto ms = screenshotTimestamp(element)) times.timestamps.append(*ms);
+    for (const QJsonValue& element : elements) {
+        const auto ms = screenshotTimestamp(element);
+        if (!ms) continue;
+        if (isPlausibleScreenshotTime(*ms))
+            times.timestamps.append(*ms);
+        else
+            ++times.implausible;
+    }
     return times;
 }

@@ -1,8 +1,9 @@
-// The employee dialogs the main screen opens: the screenshot gallery, the company and ID card and the
-// weekly schedule. Their views live in app/dialogs/.
+// The employee dialogs the main screen opens: the screenshot gallery, the company and ID card, the
+// weekly schedule and the system diagnostics. Their views live in app/dialogs/.
 
 #include "constant.h"
 #include "core/async.h"
+#include "dialogs/diagnostics/diagnostic_dialog.h"
 #include "dialogs/gallery/gallery_dialog.h"
 #include "dialogs/id_card/id_card_dialog.h"
 #include "dialogs/id_card/profile_picture_update.h"
@@ -22,13 +23,13 @@ QCoro::Task<double> noEarnings() {
 
 // The day's earnings shown in the gallery's banner.
 QCoro::Task<double> HomeScreenState::dayEarnings(QDate date, QString mobileNumber) {
-    Q_UNUSED(date)
-    Q_UNUSED(mobileNumber)
-    co_return 0.0; // until the salary computation lands
+    // Only the stores are used; the computation checks them after each of its waits.
+    if (!m_services.auth || !m_services.company) return noEarnings();
+    return m_services.auth->calculateTodaySalary(*m_services.company, date, std::move(mobileNumber));
 }
 
 void HomeScreenState::showPcScreenshotsDialog() {
-    if (!m_mounted) return;
+    if (!m_mounted || !m_services.auth || !m_services.company) return;
     QString number;
     try {
         number = storedMobileNumber();
@@ -55,7 +56,7 @@ void HomeScreenState::showPcScreenshotsDialog() {
 }
 
 void HomeScreenState::showPcCompanyAndIdCardDialog() {
-    if (!m_mounted) return;
+    if (!m_mounted || !m_services.auth || !m_services.company) return;
     IdCardSnapshot snapshot{m_services.company->organization(), m_services.auth->user()};
     ProfilePictureServices services;
     services.filePicker = m_services.filePicker;
@@ -69,7 +70,7 @@ void HomeScreenState::showPcCompanyAndIdCardDialog() {
 }
 
 void HomeScreenState::showWorkCalendar() {
-    if (!m_mounted) return;
+    if (!m_mounted || !m_services.auth) return;
     const std::optional<UserModel>& user = m_services.auth->user();
     if (!user) {
         toast(QStringLiteral("User data not loaded"), QStringLiteral("Error"), toastRed);
@@ -78,4 +79,12 @@ void HomeScreenState::showWorkCalendar() {
     const ScheduleLists lists{user->workType, user->officeDays, user->wfhDays, user->hybridOfficeDays,
                               user->hybridWfhDays};
     trackDialog(openWeeklySchedule(m_context ? m_context.data() : rootContext(), lists, todayName()));
+}
+
+void HomeScreenState::showSystemDiagnostics() {
+    if (!m_mounted) return;
+    // The dialog goes with the screen; a run it started goes on without it.
+    DiagnosticDialog* view = DiagnosticDialog::open(m_context ? m_context.data() : rootContext(),
+                                                    {m_services.desktopScreenshot, m_services.clipboard});
+    if (view) trackDialog(view->overlay());
 }

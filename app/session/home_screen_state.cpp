@@ -7,6 +7,7 @@
 #include "core/timings.h"
 #include "main.h"
 #include "navigator.h"
+#include "platform/text_excerpt.h"
 #include "platform/url_launcher.h"
 #include "platform/window_manager.h"
 #include "providers/admin_provider.h"
@@ -23,7 +24,7 @@
 #include "widgets/shared_preferance.h"
 
 #include <QCoreApplication>
-#include <QCoroTimer>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
@@ -45,6 +46,7 @@ HomeServices HomeServices::fromApp(MyApp& app) {
     s.filePicker = p.filePicker;
     s.clipboard = p.clipboard;
     s.exitApplication = [](int code) { QCoreApplication::exit(code); };
+    s.savePicker = p.savePicker;
     return s;
 }
 
@@ -165,24 +167,26 @@ QCoro::Task<> HomeScreenState::initializeAsync() {
 
         const QString number = storedMobileNumber(); // throws when the store cannot be read
         logLine(QStringLiteral("HomeScreen: userId = ") +
-                (number.isEmpty() ? QStringLiteral("null") : number));
+                (number.isEmpty() ? QStringLiteral("null") : excerpt(number)));
         m_numberAtStart = number;
 
         if (!number.isEmpty() && mounted()) {
-            MyAuthProvider* auth = m_services.auth;
-            CompanyProvider* company = m_services.company;
+            // The stores may go away during a wait (the root coming down): checked after each one.
+            const QPointer<MyAuthProvider> auth = m_services.auth;
+            const QPointer<CompanyProvider> company = m_services.company;
             logLine(QStringLiteral("HomeScreen: Listening to user..."));
             co_await auth->mGetUser(number);
+            if (!mounted() || !auth || !company) co_return;
             if (auth->user() && !auth->user()->companyEmail.isEmpty())
                 co_await company->mGetCompanyByEmail(auth->user()->companyEmail);
-            if (!mounted()) co_return;
+            if (!mounted() || !auth) co_return;
             auth->listenToUser(number);
             logLine(QStringLiteral("HomeScreen: Refreshing stats..."));
             co_await auth->refreshStats(number);
-            if (!mounted()) co_return;
+            if (!mounted() || !auth) co_return;
             logLine(QStringLiteral("HomeScreen: Stats refreshed."));
             m_statsTimer = startPeriodic(Timings::current().statsRefresh, [this, auth, number] {
-                if (m_mounted) spawn(auth->refreshStats(number), "MyAuthProvider.refreshStats");
+                if (m_mounted && auth) spawn(auth->refreshStats(number), "MyAuthProvider.refreshStats");
             });
         }
 
@@ -206,10 +210,10 @@ QCoro::Task<> HomeScreenState::initializeAsync() {
 QCoro::Task<> HomeScreenState::afterFirstFrame() {
     QPointer<HomeScreenState> self(this);
     // The view paints on the update request already posted; a zero timer runs after it.
-    co_await QCoro::sleepFor(0ms);
+    co_await pauseFor(0ms);
     if (!self) co_return;
     logLine(QStringLiteral("HomeScreen: Post frame callback triggered."));
-    co_await QCoro::sleepFor(Timings::current().homeListenerDelay);
+    co_await pauseFor(Timings::current().homeListenerDelay);
     if (!self || !self->m_mounted) co_return;
     logLine(QStringLiteral("HomeScreen: Setting up listeners..."));
     setupUserUpdateListener();
@@ -251,7 +255,7 @@ void HomeScreenState::setupUserUpdateListener() {
 }
 
 void HomeScreenState::onUserProviderUpdate() {
-    if (!m_mounted) return;
+    if (!m_mounted || !m_services.auth || !m_services.company) return;
     const std::optional<UserModel>& user = m_services.auth->user();
     if (!user) return;
 
@@ -324,24 +328,26 @@ void HomeScreenState::leaveForLogin() {
 
 QCoro::Task<> HomeScreenState::checkVersion() {
     QPointer<HomeScreenState> self(this);
-    AdminProvider* admin = m_services.admin;
+    const QPointer<AdminProvider> admin = m_services.admin;
+    if (!admin) co_return;
     if (!admin->adminConfig()) co_await admin->mGetAdmin();
-    if (!self || !self->m_mounted) co_return;
+    if (!self || !self->m_mounted || !admin) co_return;
     if (!admin->adminConfig()) co_return;
 
     const QString builtIn = Settings::instance().appVersion();
     const QString latest = admin->adminConfig()->version;
     if (latest == builtIn) co_return;
 
-    OverlayDialog* dialog = openDialog(QStringLiteral("New Update"),
-                                       QStringLiteral("You are using old version ") + builtIn +
-                                           QStringLiteral(". Latest is ") + latest + QStringLiteral("."),
-                                       {QStringLiteral("Update")}, false, QStringLiteral("newUpdateDialog"));
+    OverlayDialog* dialog =
+        openDialog(QStringLiteral("New Update"),
+                   QStringLiteral("You are using old version ") + builtIn + QStringLiteral(". Latest is ") +
+                       excerpt(latest, text_limits::shownName) + QStringLiteral("."),
+                   {QStringLiteral("Update")}, false, QStringLiteral("newUpdateDialog"));
     if (!dialog) co_return;
     dialog->keepOpenOn(QStringLiteral("Update")); // a forced update: the dialog never closes
     connect(dialog, &OverlayDialog::clicked, this, [this](const QString&) {
-        const QString link =
-            m_services.admin->adminConfig() ? m_services.admin->adminConfig()->windowsUrl : QString();
+        const AdminProvider* admin = m_services.admin;
+        const QString link = admin && admin->adminConfig() ? admin->adminConfig()->windowsUrl : QString();
         const QUrl url(link, QUrl::StrictMode);
         // The link comes from the database: only a web address is handed to the desktop.
         UrlLauncher* launcher = m_services.urlLauncher;
@@ -396,7 +402,7 @@ QString HomeScreenState::getSystemStatus() const {
     return systemStatusText(systemStatus(m_isWorking, m_isUploading, last, Clock::nowMs()));
 }
 
-// ---- Hooks for the parts that plug in later ------------------------------------------------------
+// ---- The idle watcher ----------------------------------------------------------------------------
 
 void HomeScreenState::startIdleWatcher() {
     m_idleWatcher->startIdleWatcher();

@@ -29,6 +29,7 @@ class MyAuthProvider;
 class OverlayDialog;
 class QTimer;
 class ReportDialog;
+class SavePicker;
 class SystemTray;
 class UrlLauncher;
 class WifiInfo;
@@ -36,11 +37,13 @@ class WindowManager;
 struct OrganizationModel;
 struct UserModel;
 
-// What the main screen's state works with: the three stores and the platform services.
+// What the main screen's state works with: the three stores and the platform services. The stores
+// go with the root: after a wait, work checks that its store is still there (a null pointer) before
+// reading it.
 struct HomeServices {
-    MyAuthProvider* auth = nullptr;
-    CompanyProvider* company = nullptr;
-    AdminProvider* admin = nullptr;
+    QPointer<MyAuthProvider> auth;
+    QPointer<CompanyProvider> company;
+    QPointer<AdminProvider> admin;
     WindowManager* windowManager = nullptr;
     UrlLauncher* urlLauncher = nullptr;
     WifiInfo* wifiInfo = nullptr;
@@ -52,6 +55,7 @@ struct HomeServices {
     Clipboard* clipboard = nullptr;
     // Ends the process's event loop with the given exit code (the tray's "Quit").
     std::function<void(int)> exitApplication;
+    SavePicker* savePicker = nullptr;
 
     // The root's stores and plug-ins; throws CloudInitError while the cloud client is not initialised.
     static HomeServices fromApp(MyApp& app);
@@ -119,6 +123,7 @@ public:
     void logOut();                  // the settings menu's "Log out"
     void showReportDialog();        // "Submit Daily Report": today's report, closable
     void showPcPastReportsDialog(); // "My Reports": the past reports viewer
+    void showSystemDiagnostics();   // the header's speed button and the settings menu's entry
 
     // The mini window's buttons and drag, and the tray menu's session entries.
     void pressMiniExpand();
@@ -174,16 +179,17 @@ private:
     QCoro::Task<bool> checkInternetNow();
     QCoro::Task<bool> probeOnce(); // throws when the lookup fails or runs late
 
-    // Hooks for the parts that plug in later: each does nothing (or allows) until its component lands.
+    // The session's parts: the screenshot tick, the idle watcher, the report rules, the tray and the
+    // mini window.
     void startScreenshotTimer();               // the 120-s tick of a running session
     void startIdleWatcher();                   // the 1-s idle check
     QCoro::Task<> cancelWarning();             // closes the inactivity warning, if open
     void startReportReminderTimer();           // the 15-s daily-report reminder
     QCoro::Task<bool> checkReportCompulsion(); // the daily reports a start needs first
-    QCoro::Task<> initTray();                  // hook: tray icon and menu
-    void onWindowMinimize();                   // hook: the mini window
-    QCoro::Task<> enterPipMode();              // hook: the mini window
-    QCoro::Task<> exitPipMode();               // hook: the mini window
+    QCoro::Task<> initTray();                  // the tray icon and its menu (tray_menu.cpp)
+    void onWindowMinimize();                   // a minimise during a session: to the mini window
+    QCoro::Task<> enterPipMode();              // to the mini window (pip_mode.cpp)
+    QCoro::Task<> exitPipMode();               // back to the normal window
 
     // Daily reports: the company's rules, the two lookups, the reminder and its dialog.
     QCoro::Task<std::optional<OrganizationModel>> reportCompany();
@@ -203,6 +209,8 @@ private:
     OverlayDialog* trackDialog(OverlayDialog* dialog); // disposal closes it
     // Shows or hides the mini view; a failing window step in enterPipMode/exitPipMode ends the switch.
     void showMiniView(bool shown);
+    // The quick action "Salary": the salary and attendance report over the window of `context`.
+    void _showPcSalaryReportDialog(QWidget* context);
 
     // Presentation.
     void toast(const QString& message, const QString& title, const QColor& accent) const;

@@ -4,12 +4,15 @@
 #include "core/log.h"
 #include "core/timings.h"
 #include "platform/idle_clock.h"
+#include "platform/text_excerpt.h"
 #include "platform/window_manager.h"
 #include "widgets/overlay_dialog.h"
 
+#include <QApplication>
 #include <QCoreApplication>
-#include <QCoroTimer>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPushButton>
 
 #include <cmath>
@@ -31,13 +34,19 @@ IdleWatcher::IdleWatcher(IdleHost& host, IdleClock* idleClock, WindowManager* wi
     connect(&m_watchTimer, &QTimer::timeout, this, [this] { spawn(watcherTick(), "idleWatcherTick"); });
     connect(&m_countdownTimer, &QTimer::timeout, this,
             [this] { spawn(countdownTick(), "idleCountdownTick"); });
+    m_doubleClickGuard.setSingleShot(true);
+    connect(&m_doubleClickGuard, &QTimer::timeout, this, [this] { updateFilter(); });
 }
 
 IdleWatcher::~IdleWatcher() {
+    m_swallowButtons = Qt::NoButton;
+    m_swallowKey = 0;
+    m_doubleClickGuard.stop();
     removeHooks();
     m_countdownTimer.stop();
     m_watchTimer.stop();
     m_warning.destroy();
+    delete m_idleDialog.data();
 }
 
 void IdleWatcher::startIdleWatcher() {
@@ -48,6 +57,9 @@ void IdleWatcher::startIdleWatcher() {
 void IdleWatcher::dispose() {
     spawn(cancelWarning(), "cancelWarning");
     m_watchTimer.stop();
+    // The screen is going: its warning and idle dialog go with it, whatever the close above could do.
+    m_warning.close();
+    if (m_idleDialog) m_idleDialog->finish();
 }
 
 std::optional<double> IdleWatcher::idleLimitFor(const QVariant& idleTime) {
@@ -81,7 +93,7 @@ double IdleWatcher::idleLimitSeconds() {
     const QString shown = idleTime.toString();
     if (m_loggedUnusableIdleTime != shown) {
         m_loggedUnusableIdleTime = shown;
-        logLine(QStringLiteral("Idle limit: idleTime \"") + shown +
+        logLine(QStringLiteral("Idle limit: idleTime \"") + excerpt(shown) +
                 QStringLiteral("\" is not a number of minutes; using 2 minutes"));
     }
     return defaultLimitSeconds;
@@ -170,7 +182,7 @@ QCoro::Task<> IdleWatcher::cancelWarning() {
         removeHooks();
         if (m_host.isMounted() && m_warning.isOpen()) {
             m_warning.close();
-            co_await QCoro::sleepFor(Timings::current().idleWarningCloseSettle);
+            co_await pauseFor(Timings::current().idleWarningCloseSettle);
             if (!self) co_return;
         }
         if (m_windowManager) m_windowManager->setAlwaysOnTop(m_host.isPinned());
@@ -201,10 +213,12 @@ void IdleWatcher::showIdleDialog() {
     options.title = QStringLiteral("Inactive Session");
     options.text = QStringLiteral("You were idle. Please start your session again.");
     options.buttons = {ignoreButton, startAgainButton};
+    options.outlinedButtons = {ignoreButton};
     options.barrierDismissible = false;
     options.objectName = QStringLiteral("idleDialog");
     OverlayDialog* dialog = OverlayDialog::open(m_host.dialogContext(), options);
     if (!dialog) return;
+    m_idleDialog = dialog;
     connect(dialog, &OverlayDialog::finished, this, &IdleWatcher::onIdleDialogFinished);
 }
 
@@ -222,23 +236,118 @@ void IdleWatcher::onIdleDialogFinished(const std::optional<QString>& choice) {
 }
 
 void IdleWatcher::addHooks() {
-    if (m_hooked || !QCoreApplication::instance()) return;
-    QCoreApplication::instance()->installEventFilter(this);
     m_hooked = true;
+    m_swallowButtons = Qt::NoButton; // a press left over from an earlier warning is forgotten
+    m_swallowKey = 0;
+    m_doubleClickGuard.stop();
+    updateFilter();
 }
 
 void IdleWatcher::removeHooks() {
-    if (!m_hooked) return;
-    if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
     m_hooked = false;
+    updateFilter();
+}
+
+void IdleWatcher::updateFilter() {
+    // The filter outlives the hooks until the release of the press that closed the warning arrives.
+    const bool wanted =
+        m_hooked || m_swallowButtons != Qt::NoButton || m_swallowKey != 0 || m_doubleClickGuard.isActive();
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || wanted == m_filtering) return;
+    if (wanted)
+        app->installEventFilter(this);
+    else
+        app->removeEventFilter(this);
+    m_filtering = wanted;
+}
+
+bool IdleWatcher::isAboveWarning(const QWidget* target) const {
+    const OverlayDialog* warning = m_warning.dialog();
+    if (!warning || !target) return false;
+    const QWidget* window = warning->parentWidget();
+    if (target->window() != warning->window()) return true; // a pop-up window of its own
+    const QWidget* w = target;
+    while (w && w->parentWidget() != window)
+        w = w->parentWidget();
+    if (!w || w == warning) return false;            // the window itself, or the warning
+    const QObjectList& stacked = window->children(); // bottom to top
+    return stacked.indexOf(w) > stacked.indexOf(warning);
 }
 
 bool IdleWatcher::eventFilter(QObject* watched, QEvent* event) {
     // Only input delivered to this application; activity elsewhere never closes an open warning.
-    switch (event->type()) {
-    case QEvent::KeyPress:
+    // The press that closes it, and its release, are the warning's: nothing under it reacts to them.
+    // Decided where the press reaches a widget, so the warning is still there to be hit.
+    const QEvent::Type type = event->type();
+    const bool onWidget = watched->isWidgetType();
+    switch (type) {
+    case QEvent::ShortcutOverride:
+        // No shortcut of the window under the warning may take the key.
+        if (m_isIdleWarningShown && onWidget && !isAboveWarning(static_cast<QWidget*>(watched))) {
+            event->accept();
+            return true;
+        }
+        break;
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (m_swallowKey != 0 && key->key() == m_swallowKey && key->isAutoRepeat()) return true;
+        if (!m_isIdleWarningShown || !onWidget) {
+            if (onWidget && m_swallowKey != 0) {
+                m_swallowKey = 0; // another key: the held one was let go elsewhere
+                updateFilter();
+            }
+            break;
+        }
+        const bool above = isAboveWarning(static_cast<QWidget*>(watched));
+        spawn(cancelWarning(), "cancelWarning");
+        if (above) break;
+        m_swallowKey = key->key();
+        updateFilter();
+        return true;
+    }
+    case QEvent::KeyRelease: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (m_swallowKey == 0 || key->key() != m_swallowKey) break;
+        if (!key->isAutoRepeat()) {
+            m_swallowKey = 0;
+            updateFilter();
+        }
+        return true;
+    }
     case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        if (!onWidget) break;
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!m_isIdleWarningShown) {
+            // The second click of a double click on the warning belongs to the press that closed it.
+            if (type == QEvent::MouseButtonDblClick && m_doubleClickGuard.isActive() &&
+                mouse->button() == m_closingButton) {
+                m_doubleClickGuard.stop();
+                m_swallowButtons |= mouse->button();
+                return true;
+            }
+            m_swallowButtons &= ~mouse->button(); // a new press: the old release was lost
+            updateFilter();
+            break;
+        }
+        const bool above = isAboveWarning(static_cast<QWidget*>(watched));
+        spawn(cancelWarning(), "cancelWarning");
+        if (above) break;
+        m_swallowButtons |= mouse->button();
+        m_closingButton = mouse->button();
+        m_doubleClickGuard.start(QApplication::doubleClickInterval());
+        updateFilter();
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!(m_swallowButtons & mouse->button())) break;
+        m_swallowButtons &= ~mouse->button();
+        updateFilter();
+        return true;
+    }
     case QEvent::TouchBegin:
+        // Touch that nobody takes comes back as a mouse press, which is consumed above.
         if (m_isIdleWarningShown) spawn(cancelWarning(), "cancelWarning");
         break;
     default:

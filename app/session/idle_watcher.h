@@ -49,12 +49,12 @@ public:
     // `idleClock` and `windowManager` may be null: idle unknown / no window calls.
     IdleWatcher(IdleHost& host, IdleClock* idleClock, WindowManager* windowManager,
                 QObject* parent = nullptr);
-    // Teardown cannot wait: hooks removed, countdown stopped, warning deleted, all at once.
+    // Teardown cannot wait: hooks removed, countdown stopped, warning and idle dialog deleted, at once.
     ~IdleWatcher() override;
 
     // idleWatcherTimer: ticks until dispose().
     void startIdleWatcher();
-    // Closes a shown warning (not awaited) and stops the watcher.
+    // Closes a shown warning (not awaited) and the idle dialog, and stops the watcher.
     void dispose();
     bool isWatching() const { return m_watchTimer.isActive(); }
 
@@ -86,6 +86,9 @@ protected:
 private:
     void addHooks();
     void removeHooks();
+    void updateFilter();
+    // Whether `target` lies over the open warning (a dialog opened after it, a pop-up window).
+    bool isAboveWarning(const QWidget* target) const;
     void showIdleDialog();
     void onIdleDialogFinished(const std::optional<QString>& choice);
 
@@ -98,8 +101,16 @@ private:
     int m_idleCountdown = warningSeconds;
     bool m_isIdleWarningShown = false;
     bool m_isCancellingWarning = false;
-    bool m_hooked = false;
+    bool m_hooked = false;    // the warning's key and pointer hooks are active
+    bool m_filtering = false; // the application event filter is installed
+    // What is left of the press that closed the warning: its release is consumed too.
+    Qt::MouseButtons m_swallowButtons = Qt::NoButton;
+    int m_swallowKey = 0;
+    // A double click that closed the warning: its second click is the warning's too.
+    QTimer m_doubleClickGuard;
+    Qt::MouseButton m_closingButton = Qt::NoButton;
     IdleWarningOverlay m_warning;
+    QPointer<OverlayDialog> m_idleDialog;
 
     std::optional<QString> m_loggedUnusableIdleTime; // the unusable value last reported
     bool m_loggedUnknownIdle = false;

@@ -9,6 +9,7 @@
 #include "core/log.h"
 #include "core/timings.h"
 #include "models/daily_report.h"
+#include "models/day_window.h"
 #include "platform/cloud/firestore_kit.h"
 #include "platform/window_manager.h"
 #include "providers/company_provider.h"
@@ -40,16 +41,21 @@ void HomeScreenState::startReportReminderTimer() {
 }
 
 QCoro::Task<std::optional<OrganizationModel>> HomeScreenState::reportCompany() {
-    CompanyProvider* company = m_services.company;
-    if (!company->organization()) {
+    // The store may go with the root while the company is fetched.
+    const QPointer<CompanyProvider> company = m_services.company;
+    if (!company) co_return std::nullopt;
+    if (!company->organization() && m_services.auth) {
         const std::optional<UserModel>& user = m_services.auth->user();
         if (user && !user->companyEmail.isEmpty()) co_await company->mGetCompanyByEmail(user->companyEmail);
+        if (!company) co_return std::nullopt;
     }
     co_return company->organization();
 }
 
 QCoro::Task<bool> HomeScreenState::didEmployeeWorkOnDate(QString mobileNumber, QDate date) {
     try {
+        if (!m_services.auth) co_return false;
+        // The kit belongs to the host and outlives every screen.
         FirestoreKit& database = m_services.auth->database();
         const DayWindow day = dayWindow(date);
         // Screenshot times are stored as text: the bounds are text too, or nothing would match.
@@ -63,6 +69,8 @@ QCoro::Task<bool> HomeScreenState::didEmployeeWorkOnDate(QString mobileNumber, Q
 }
 
 QCoro::Task<bool> HomeScreenState::didEmployeeSubmitReport(QString mobileNumber, QDate date) {
+    if (!m_services.auth) throw std::runtime_error("the employee store is gone");
+    // The kit belongs to the host and outlives every screen.
     FirestoreKit& database = m_services.auth->database();
     const DayWindow day = dayWindow(date);
     // A report written during the day, whatever day it is for...

@@ -11,12 +11,11 @@
 ReportDialog* HomeScreenState::openReportDialog(const QString& userId, bool canClose,
                                                 std::optional<QDate> reportDate) {
     QWidget* where = m_context ? m_context.data() : rootContext();
-    if (!m_mounted || !where) return nullptr;
+    if (!m_mounted || !where || !m_services.auth) return nullptr;
     ReportDialog* dialog = ReportDialog::open(where, {&m_services.auth->database(), m_services.company},
                                               userId, canClose, reportDate);
     if (!dialog) return nullptr;
-    m_dialogs.removeAll(nullptr);
-    m_dialogs << dialog->overlay();
+    trackDialog(dialog->overlay());
     return dialog;
 }
 
@@ -35,9 +34,7 @@ void HomeScreenState::showReportDialog() {
 void HomeScreenState::showPcPastReportsDialog() {
     const QString number = storedNumberOrEmpty();
     QWidget* where = m_context ? m_context.data() : rootContext();
-    if (number.isEmpty() || !m_mounted || !where) return;
+    if (number.isEmpty() || !m_mounted || !where || !m_services.auth) return;
     PastReportsDialog* dialog = PastReportsDialog::open(where, &m_services.auth->database(), number);
-    if (!dialog) return;
-    m_dialogs.removeAll(nullptr);
-    m_dialogs << dialog->overlay();
+    if (dialog) trackDialog(dialog->overlay());
 }

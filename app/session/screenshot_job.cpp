@@ -15,21 +15,23 @@
 
 namespace ScreenshotJob {
 
-QImage scaleToShotWidth(const QImage& picture) {
+QImage scaleToWidth(const QImage& picture, int width) {
     if (picture.isNull()) return {};
     // scaledToWidth() derives the height through a transform; round it ourselves.
-    const long height = std::lround(double(picture.height()) * shotWidth / double(picture.width()));
-    return picture.scaled(shotWidth, int(std::max(1L, height)), Qt::IgnoreAspectRatio,
-                          Qt::FastTransformation);
+    const long height = std::lround(double(picture.height()) * width / double(picture.width()));
+    return picture.scaled(width, int(std::max(1L, height)), Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
-QByteArray encodeJpeg(const QImage& picture) {
+QByteArray encodeJpeg(const QImage& picture, int quality, QString* error) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(jpegQuality);
-    if (!writer.write(picture)) return {};
+    writer.setQuality(quality);
+    if (!writer.write(picture)) {
+        if (error) *error = writer.errorString();
+        return {};
+    }
     return bytes;
 }
 

@@ -7,12 +7,12 @@
 #include "core/log.h"
 #include "core/timings.h"
 #include "platform/desktop_screenshot.h"
+#include "platform/text_excerpt.h"
 #include "providers/my_auth_provider.h"
 #include "session/screenshot_job.h"
 #include "widgets/shared_preferance.h"
 
 #include <QCoroFuture>
-#include <QCoroTimer>
 #include <QFile>
 #include <QStandardPaths>
 
@@ -100,7 +100,7 @@ QCoro::Task<> ScreenshotPipeline::screenshotTick() {
         logLine(QStringLiteral("✅ screenshot uploaded"));
         const QString number = storedMobileNumber();
         if (!number.isEmpty() && stats) spawn(stats->refreshStats(number), "refreshStats");
-        co_await QCoro::sleepFor(Timings::current().screenshotDeleteDelay);
+        co_await pauseFor(Timings::current().screenshotDeleteDelay);
         deleteCaptureFile(path);
     } catch (const std::exception& e) {
         logLine(QStringLiteral("⚠️ Screenshot Loop Error: ") + errorText(e));
@@ -154,10 +154,14 @@ QCoro::Task<bool> ScreenshotPipeline::uploadScreenshotToFirebase(QString path, Q
         record.localPath = path;
         record.timestamp = id;
         const HttpResponse response =
-            co_await ScreenshotRecord::create(std::move(record), Timings::current().screenshotRecord);
+            co_await ScreenshotRecord::create(record, Timings::current().screenshotRecord);
         logLine(QStringLiteral("Firestore REST Response: ") + QString::number(response.status) +
-                QStringLiteral(" - ") + QString::fromUtf8(response.body));
-        co_return ScreenshotRecord::isCreated(response.status);
+                QStringLiteral(" - ") + excerpt(response.body));
+        const bool created = record.isCreated(response);
+        if (!created && (response.status == 200 || response.status == 201))
+            logLine(
+                QStringLiteral("❌ Screenshot record not confirmed: the reply is not the created document"));
+        co_return created;
     } catch (const std::exception& e) {
         logLine(QStringLiteral("Upload Error: ") + errorText(e));
         co_return false;

@@ -7,12 +7,13 @@
 #include "core/async.h"
 #include "core/log.h"
 #include "core/timings.h"
+#include "platform/text_excerpt.h"
 #include "platform/wifi_info.h"
 #include "platform/window_manager.h"
 #include "providers/company_provider.h"
 #include "providers/my_auth_provider.h"
-#include "session/office_wifi.h"
 #include "screens/home_screen/work_location_choices.h"
+#include "session/office_wifi.h"
 #include "session/work_location_rules.h"
 #include "widgets/overlay_dialog.h"
 #include "widgets/shared_preferance.h"
@@ -32,7 +33,7 @@ QString HomeScreenState::storedNumberOrEmpty() const {
 QCoro::Task<> HomeScreenState::showWorkLocationDialog() {
     QPointer<HomeScreenState> self(this);
     const bool allowed = co_await checkReportCompulsion();
-    if (!self || !self->m_mounted || !allowed) co_return;
+    if (!self || !self->m_mounted || !allowed || !m_services.auth) co_return;
 
     const std::optional<UserModel>& user = m_services.auth->user();
     if (!user) {
@@ -72,12 +73,12 @@ QCoro::Task<> HomeScreenState::selectWorkLocation(QString location) {
     }
 
     if (location == officeLocation) {
-        if (!m_services.company->organization()) {
+        if (!m_services.company || !m_services.company->organization()) {
             toast(QStringLiteral("Company data not loaded"), QStringLiteral("Error"), toastRed);
             co_return;
         }
         const std::optional<QString> network = co_await getConnectedWifi();
-        if (!self || !self->m_mounted) co_return;
+        if (!self || !self->m_mounted || !m_services.company) co_return;
         if (!network) {
             toast(QStringLiteral("Unable to detect Wi-Fi"), QStringLiteral("Network Error"), toastRed);
             co_return;
@@ -101,7 +102,7 @@ QCoro::Task<std::optional<QString>> HomeScreenState::getConnectedWifi() {
     if (!m_services.wifiInfo) co_return std::nullopt;
     const WifiNames report = co_await m_services.wifiInfo->connectedNetworks();
     if (!report.ok()) {
-        logLine(QStringLiteral("WiFi SSID Error: ") + report.error);
+        logLine(QStringLiteral("WiFi SSID Error: ") + excerpt(report.error));
         co_return std::nullopt;
     }
     if (report.names.isEmpty()) co_return std::nullopt;
@@ -112,13 +113,12 @@ QCoro::Task<> HomeScreenState::startSession2() {
     QPointer<HomeScreenState> self(this);
     const quint64 generation = ++m_sessionGeneration;
     const QString number = storedNumberOrEmpty();
-    if (!number.isEmpty()) {
-        MyAuthProvider* auth = m_services.auth;
-        co_await auth->refreshStats(number);
+    if (!number.isEmpty() && m_services.auth) {
+        co_await m_services.auth->refreshStats(number);
         if (!self || !self->m_mounted) co_return;
     }
     // A stop (or a newer start) while the statistics were loading wins.
-    if (generation != m_sessionGeneration || !m_isWorking) co_return;
+    if (generation != m_sessionGeneration || !m_isWorking || !m_services.auth) co_return;
 
     m_todayTotal = m_services.auth->todayDuration();
     m_todayText = formatHHMMSS(m_todayTotal);
@@ -152,5 +152,6 @@ void HomeScreenState::stopSession2() {
     m_pipeline->stop();
     cancelTimer(m_clockTimer);
     const QString number = storedNumberOrEmpty();
-    if (!number.isEmpty()) spawn(m_services.auth->refreshStats(number), "MyAuthProvider.refreshStats");
+    if (!number.isEmpty() && m_services.auth)
+        spawn(m_services.auth->refreshStats(number), "MyAuthProvider.refreshStats");
 }

@@ -1,5 +1,6 @@
 #include "widgets/build_toast.h"
 
+#include "widgets/app_style.h"
 #include "widgets/toast_layer.h"
 
 #include <QHBoxLayout>
@@ -68,9 +69,8 @@ QWidget* buildCard(QWidget* window, const QString& message, const QString& title
     auto* undo = new QPushButton(QStringLiteral("Undo"), card);
     undo->setObjectName(QStringLiteral("toastUndo"));
     undo->setCursor(Qt::PointingHandCursor);
-    undo->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: white; border: none;"
-                                       " border-radius: 6px; padding: 4px 10px; font-size: 12px; }")
-                            .arg(primaryColor.name()));
+    undo->setStyleSheet(app_style::filledButton(6, QStringLiteral("2px 8px")) +
+                        QStringLiteral(" QPushButton { font-size: 12px; font-weight: normal; }"));
 
     auto* texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);

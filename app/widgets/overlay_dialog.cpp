@@ -1,6 +1,8 @@
 #include "widgets/overlay_dialog.h"
 
 #include "constant.h"
+#include "widgets/app_style.h"
+#include "widgets/dialog_parts.h"
 
 #include <QCoroSignal>
 #include <QEvent>
@@ -24,10 +26,13 @@ OverlayDialog::OverlayDialog(QWidget* window, const Options& options)
     , m_maxHeightFactor(options.maxHeightFactor)
     , m_windowMargin(qMax(0, options.windowMargin))
     , m_fillWindow(options.fillWindow)
+    , m_fillHeight(options.fillHeight)
     , m_dismissible(options.barrierDismissible) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(options.objectName.isEmpty() ? QStringLiteral("overlayDialog") : options.objectName);
     setFocusPolicy(Qt::StrongFocus);
+    const QString name = options.accessibleName.isEmpty() ? options.title : options.accessibleName;
+    setAccessibleName(name);
 
     m_card = new QWidget(this);
     m_card->setObjectName(QStringLiteral("overlayCard"));
@@ -56,13 +61,7 @@ OverlayDialog::OverlayDialog(QWidget* window, const Options& options)
         column->addWidget(text);
     }
     if (options.content && options.scrollContent) {
-        auto* scroll = new QScrollArea(m_card);
-        scroll->setObjectName(QStringLiteral("overlayScroll"));
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setStyleSheet(QStringLiteral("QScrollArea#overlayScroll { background: transparent; }"));
-        scroll->viewport()->setAutoFillBackground(false);
+        QScrollArea* scroll = dialogScrollArea(QStringLiteral("overlayScroll"), name);
         options.content->setAutoFillBackground(false);
         scroll->setWidget(options.content);
         column->addWidget(scroll, 1);
@@ -80,19 +79,11 @@ OverlayDialog::OverlayDialog(QWidget* window, const Options& options)
             b->setCursor(Qt::PointingHandCursor);
             if (i == options.buttons.size() - 1) {
                 b->setDefault(true);
-                b->setStyleSheet(
-                    QStringLiteral(
-                        "QPushButton { background: %1; color: white; border: 2px solid transparent;"
-                        " border-radius: 6px; padding: 4px 14px; font-weight: bold; }"
-                        "QPushButton:focus { border-color: #5A2800; }")
-                        .arg(primaryColor.name()));
+                b->setStyleSheet(app_style::filledButton(6, QStringLiteral("5px 14px")));
+            } else if (options.outlinedButtons.contains(text)) {
+                b->setStyleSheet(app_style::outlinedButton(6, QStringLiteral("5px 14px")));
             } else {
-                b->setStyleSheet(
-                    QStringLiteral(
-                        "QPushButton { background: transparent; color: %1; border: 2px solid transparent;"
-                        " border-radius: 6px; padding: 4px 10px; font-weight: bold; }"
-                        "QPushButton:focus { border-color: %1; }")
-                        .arg(primaryColor.name()));
+                b->setStyleSheet(app_style::textButton(6, QStringLiteral("5px 10px")));
             }
             connect(b, &QPushButton::clicked, this, [this, text] {
                 Q_EMIT clicked(text);
@@ -182,7 +173,13 @@ void OverlayDialog::applySizeRule() {
         return;
     }
     m_card->setFixedWidth(qMax(200, qMin(m_maxWidth, width() - 2 * m_windowMargin)));
-    if (m_maxHeightFactor > 0) m_card->setMaximumHeight(qMax(120, int(height() * m_maxHeightFactor)));
+    if (m_maxHeightFactor > 0) {
+        const int limit = qMax(120, int(height() * m_maxHeightFactor));
+        if (m_fillHeight)
+            m_card->setFixedHeight(limit);
+        else
+            m_card->setMaximumHeight(limit);
+    }
 }
 
 void OverlayDialog::resizeEvent(QResizeEvent* event) {

@@ -28,6 +28,8 @@ public:
         // margins; with `maxHeightFactor` > 0 it is at most that share of the window's height.
         int maxWidth = 360;
         double maxHeightFactor = 0;
+        // With maxHeightFactor: the card takes exactly that share (content that fills the height).
+        bool fillHeight = false;
         // Long content scrolls inside the card instead of pushing the buttons off the window.
         bool scrollContent = false;
         // Padding inside the card; dialogs that draw their own header band use 0.
@@ -36,6 +38,10 @@ public:
         int windowMargin = 16;
         // The card takes the whole window less that room (picture viewers).
         bool fillWindow = false;
+        // Of the buttons before the primary one, those drawn outlined; the others are text buttons.
+        QStringList outlinedButtons;
+        // What screen readers call the dialog; the title when empty.
+        QString accessibleName;
     };
 
     // Opens the dialog over the top-level window of `context`.
@@ -78,6 +84,7 @@ private:
     double m_maxHeightFactor = 0;
     int m_windowMargin = 16;
     bool m_fillWindow = false;
+    bool m_fillHeight = false;
     QStringList m_keepOpen;
     bool m_dismissible = false;
     bool m_finished = false;

@@ -111,6 +111,7 @@ void PictureLoader::fetch(const QString& url) {
         HttpRequest request;
         request.url = QUrl(url);
         request.deadline = Timings::current().pictureFetch;
+        request.maxBodyBytes = reply_limits::picture;
         const HttpResponse r = co_await HttpClient::send(std::move(request));
         const bool ok = r.hasStatus && r.status == 200 && !r.body.isEmpty();
         self->finish(url, ok ? &r.body : nullptr);

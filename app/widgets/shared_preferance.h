@@ -14,7 +14,8 @@ inline const QString mobileNumberKey = QStringLiteral("mobileNumber");
 class PreferenceStore {
 public:
     static QString filePath();
-    // Opens the store file; throws std::runtime_error when it cannot be used.
+    // Opens the store file; throws std::runtime_error when it cannot be used. A file that cannot be
+    // parsed is logged once and reads as empty (nobody signed in); the next write replaces it.
     static std::unique_ptr<PreferenceStore> open();
 
     std::optional<QString> getString(const QString& key) const;
@@ -23,7 +24,11 @@ public:
 
 private:
     explicit PreferenceStore(const QString& path);
+    void replaceUnreadableFile();
+
+    QString m_path;
     std::unique_ptr<QSettings> m_settings;
+    bool m_unreadable = false;
 };
 
 // The process-wide handle, set once by the splash screen; null before that.

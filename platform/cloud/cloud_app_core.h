@@ -23,6 +23,14 @@ struct CloudOptions {
 
 struct CloudInitError : std::runtime_error {
     using std::runtime_error::runtime_error;
+    // A refused option: its name and what is wrong with it ("must be ..."), for the user to fix.
+    CloudInitError(const QString& option, const QString& problem)
+        : std::runtime_error(("[core/invalid-options] " + option + QLatin1Char(' ') + problem).toStdString())
+        , option(option)
+        , problem(problem) {}
+
+    QString option; // empty when no single option is to blame
+    QString problem;
 };
 
 // The cloud client's default app: initialised once with the cloud options, it hands out the

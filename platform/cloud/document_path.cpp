@@ -1,5 +1,7 @@
 #include "platform/cloud/document_path.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QUrl>
 
 bool isSafePathSegment(const QString& segment) {
@@ -17,4 +19,13 @@ QString encodeDocumentPath(const QStringList& segments) {
         encoded << QString::fromLatin1(QUrl::toPercentEncoding(s));
     }
     return encoded.join(QLatin1Char('/'));
+}
+
+bool isWrittenDocument(const QByteArray& replyBody, const QStringList& documentPath) {
+    if (documentPath.isEmpty()) return false;
+    const QJsonDocument reply = QJsonDocument::fromJson(replyBody);
+    if (!reply.isObject()) return false;
+    const QJsonValue name = reply.object().value(QLatin1String("name"));
+    return name.isString() &&
+           name.toString().endsWith(QLatin1String("/documents/") + documentPath.join(QLatin1Char('/')));
 }

@@ -2,6 +2,7 @@
 
 #include "platform/platform_export.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -16,3 +17,8 @@ struct InvalidPathError : std::runtime_error {
 // with InvalidPathError, so data such as a stored mobile number never reaches another document.
 PLATFORM_EXPORT QString encodeDocumentPath(const QStringList& segments);
 PLATFORM_EXPORT bool isSafePathSegment(const QString& segment);
+
+// Whether a write's reply is the written document: a JSON object whose `name` ends with
+// ".../documents/" and the document's path. Anything else (a captive portal's page, a proxy's
+// answer) does not show that the write happened, whatever its status.
+PLATFORM_EXPORT bool isWrittenDocument(const QByteArray& replyBody, const QStringList& documentPath);

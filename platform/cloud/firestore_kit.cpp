@@ -4,6 +4,7 @@
 #include "platform/cloud/http_client.h"
 #include "platform/cloud/ordered_json.h"
 #include "platform/cloud/plain_value.h"
+#include "platform/text_excerpt.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -63,15 +64,15 @@ KitFields inNameOrder(const QVariantMap& fields) {
 
 [[noreturn]] void failWith(const HttpResponse& r) {
     if (!r.hasStatus) throw KitError(r.error.toStdString());
-    QString message = QString::fromUtf8(r.body.left(300));
+    QString message = excerpt(r.body);
     const QJsonObject error =
         QJsonDocument::fromJson(r.body).object().value(QStringLiteral("error")).toObject();
-    if (!error.isEmpty()) message = error.value(QStringLiteral("message")).toString();
+    if (!error.isEmpty()) message = excerpt(error.value(QStringLiteral("message")).toString());
     throw KitError(QStringLiteral("HTTP %1: %2").arg(r.status).arg(message).toStdString());
 }
 
 QString lastSegment(const QString& name) {
-    return name.section(QLatin1Char('/'), -1);
+    return name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 } // namespace
@@ -90,6 +91,7 @@ QCoro::Task<std::optional<QVariantMap>> FirestoreKit::get(QStringList documentPa
     HttpRequest request;
     request.url = u;
     request.deadline = m_config.deadline;
+    request.maxBodyBytes = reply_limits::document;
     const HttpResponse r = co_await HttpClient::send(std::move(request));
     if (r.hasStatus && r.status == 404) co_return std::nullopt;
     if (!r.hasStatus || r.status != 200) failWith(r);
@@ -102,15 +104,23 @@ QCoro::Task<std::optional<QVariantMap>> FirestoreKit::get(QStringList documentPa
 }
 
 QCoro::Task<QList<KitDocument>> FirestoreKit::query(QStringList collectionPath, QList<KitFilter> filters,
-                                                    std::optional<KitOrder> order, std::optional<int> limit) {
+                                                    std::optional<KitOrder> order, std::optional<int> limit,
+                                                    QStringList select) {
     if (collectionPath.isEmpty() || collectionPath.size() % 2 == 0) throw KitError("not a collection path");
     const QString collectionId = collectionPath.takeLast();
     if (!isSafePathSegment(collectionId)) throw KitError("refused collection id");
     const QString parent = collectionPath.isEmpty() ? QString() : encodeDocumentPath(collectionPath);
 
-    OrderedJson query = OrderedJson::object(
-        {{QStringLiteral("from"),
-          OrderedJson::array({OrderedJson::object({{QStringLiteral("collectionId"), collectionId}})})}});
+    OrderedJson query = OrderedJson::object({});
+    if (!select.isEmpty()) {
+        std::vector<OrderedJson> fields;
+        for (const QString& field : select)
+            fields.push_back(OrderedJson::object({{QStringLiteral("fieldPath"), field}}));
+        query.insert(QStringLiteral("select"),
+                     OrderedJson::object({{QStringLiteral("fields"), OrderedJson::array(fields)}}));
+    }
+    query.insert(QStringLiteral("from"),
+                 OrderedJson::array({OrderedJson::object({{QStringLiteral("collectionId"), collectionId}})}));
     std::vector<OrderedJson> fieldFilters;
     for (const KitFilter& f : filters)
         fieldFilters.push_back(OrderedJson::object(
@@ -145,6 +155,7 @@ QCoro::Task<QList<KitDocument>> FirestoreKit::query(QStringList collectionPath, 
     request.headers = {{"Content-Type", "application/json"}};
     request.body = OrderedJson::object({{QStringLiteral("structuredQuery"), query}}).toJson();
     request.deadline = m_config.deadline;
+    request.maxBodyBytes = reply_limits::query(limit.value_or(0));
     const HttpResponse r = co_await HttpClient::send(std::move(request));
     if (!r.hasStatus || r.status != 200) failWith(r);
 
@@ -186,6 +197,9 @@ QCoro::Task<> FirestoreKit::patch(QStringList documentPath, KitFields fields, QU
     request.headers = {{"Content-Type", "application/json"}};
     request.body = OrderedJson::object({{QStringLiteral("fields"), typedFields(fields)}}).toJson();
     request.deadline = m_config.deadline;
+    request.maxBodyBytes = reply_limits::document;
     const HttpResponse r = co_await HttpClient::send(std::move(request));
     if (!r.hasStatus || r.status != 200) failWith(r);
+    if (!isWrittenDocument(r.body, documentPath))
+        throw KitError(("HTTP 200 without the written document: " + excerpt(r.body)).toStdString());
 }

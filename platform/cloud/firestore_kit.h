@@ -57,9 +57,10 @@ public:
 
     // The document's fields, or nullopt when it does not exist.
     QCoro::Task<std::optional<QVariantMap>> get(QStringList documentPath);
+    // `select` names the fields to return (a projection); empty returns whole documents.
     QCoro::Task<QList<KitDocument>> query(QStringList collectionPath, QList<KitFilter> filters = {},
                                           std::optional<KitOrder> order = std::nullopt,
-                                          std::optional<int> limit = std::nullopt);
+                                          std::optional<int> limit = std::nullopt, QStringList select = {});
     // Writes the whole document (replacing what was stored).
     QCoro::Task<> set(QStringList documentPath, QVariantMap fields);
     QCoro::Task<> setInOrder(QStringList documentPath, KitFields fields);

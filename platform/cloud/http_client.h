@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/cloud/reply_limits.h"
 #include "platform/platform_export.h"
 
 #include <QByteArray>
@@ -11,8 +12,9 @@
 
 #include <chrono>
 
-class QHttpMultiPart;
+class QIODevice;
 class QNetworkAccessManager;
+class QNetworkReply;
 
 struct HttpRequest {
     enum class Deadline {
@@ -24,21 +26,29 @@ struct HttpRequest {
     QUrl url;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
-    QHttpMultiPart* multipart = nullptr; // taken over by the client when set
+    // A body read from a device instead (a file streamed from disk): open for reading, random access,
+    // its size() the length to send. Taken over by the client; set it or `body`, not both.
+    QIODevice* bodyDevice = nullptr;
 
     std::chrono::milliseconds deadline{10000};
     Deadline deadlineKind = Deadline::WholeExchange;
     // With UntilStatus: the body read fails after this long without any data (0 = no limit).
     std::chrono::milliseconds bodyIdleLimit{0};
     bool followRedirects = true;
+    // The longest body the reply may have (after any decompression): a longer one, announced or
+    // arriving, fails the exchange at once and is read no further. Each caller sets its endpoint's
+    // (reply_limits); 0 sets none.
+    qint64 maxBodyBytes = reply_limits::document;
 };
 
 struct HttpResponse {
-    bool hasStatus = false; // false: no complete HTTP reply (network failure, time-out, stalled body)
+    // false: no complete HTTP reply (network failure, time-out, a body stalled or cut short)
+    bool hasStatus = false;
     int status = 0;
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers;
     bool timedOut = false;
+    bool tooLarge = false; // the body went past the request's maxBodyBytes
     QString error; // set when hasStatus is false, or the body could not be read; never holds a query string
 
     QByteArray header(const QByteArray& name) const; // case-insensitive, empty when absent
@@ -46,7 +56,9 @@ struct HttpResponse {
 
 // One HTTP client for the whole process, used on the UI thread.
 // Deadlines are real deadlines, not inactivity time-outs; statuses of 4xx/5xx replies are read like any
-// other.
+// other. Exchanges are exact: a reply whose body ends before its declared length (or a chunked body
+// without its last chunk) is a failure, and a request other than GET or HEAD goes out once per call:
+// when the connection drops before a reply, Qt may not send it again on its own.
 class PLATFORM_EXPORT HttpClient {
 public:
     static QCoro::Task<HttpResponse> send(HttpRequest request);
@@ -55,4 +67,8 @@ public:
     static QString redacted(const QUrl& url);
 
     static QNetworkAccessManager& manager();
+
+private:
+    enum class Abort { None, Deadline, BodyStalled, TooLarge };
+    static HttpResponse readResponse(QNetworkReply& reply, const HttpRequest& request, Abort abort);
 };

@@ -3,6 +3,7 @@
 #include "app/core/clock.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -159,6 +160,48 @@ TEST(DevCloudData, SaveThenLoadKeepsEveryDocumentAsWritten) {
     EXPECT_FALSE(error.isEmpty());
 }
 
+TEST(DevCloudSeed, FilesOfAnotherShapeOrAbsurdAmountsAreRefusedWhole) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("seed.json"));
+    const QByteArray screenshots = R"({"kind":"screenshots","user":"1","start":"09:00",)";
+    const struct {
+        QByteArray content;
+        const char* reason; // a fragment of the error
+    } cases[] = {
+        {R"({"documents":[]})", R"("documents" must be an object)"},
+        {R"({"documents":{},"relative":{}})", R"("relative" must be a list)"},
+        {R"({"document":{"users/1":{}}})", R"(unknown member "document")"},
+        {R"({"relative":[1]})", R"(each "relative" entry must be an object)"},
+        {R"({"relative":[)" + screenshots + R"("user":"1/x","days":[0]}]})",
+         R"("user" must be one path segment)"},
+        {R"({"relative":[{"kind":"reports","user":"..","days":[0],"time":"18:00","description":"d"}]})",
+         R"("user" must be one path segment)"},
+        {R"({"relative":[)" + screenshots + R"("count":5e7,"days":[0]}]})",
+         R"("count" must be a whole number from 0 to 2000)"},
+        {R"({"relative":[)" + screenshots + R"("count":1.5,"days":[0]}]})",
+         R"("count" must be a whole number)"},
+        {R"({"relative":[)" + screenshots + R"("days":{"from":-2000000000,"to":2000000000}}]})",
+         R"("from" must be a whole number from -3660 to 3660)"},
+        {R"({"relative":[)" + screenshots + R"("days":[0,"x"]}]})", R"("days" must hold whole numbers)"},
+        {R"({"relative":[)" + screenshots + R"("intervalSeconds":0,"days":[0]}]})",
+         R"("intervalSeconds" must be a whole number from 1 to 86400)"},
+        {R"({"relative":[)" + screenshots + R"("count":2000,"days":{"from":-3660,"to":3660}}]})",
+         "the seed makes more than 200000 documents"},
+    };
+    for (const auto& c : cases) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(c.content);
+        out.close();
+        DevCloud cloud;
+        QString error;
+        EXPECT_FALSE(cloud.loadSeed(file, &error)) << c.content.constData();
+        EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
+        EXPECT_TRUE(error.startsWith(file)) << error.toStdString();
+        EXPECT_TRUE(cloud.documentIds(QStringLiteral("users/1/screenshots")).isEmpty());
+    }
+}
+
 TEST(DevCloudSeed, DemoSeedHasEveryKindAndTodayWhateverTheDate) {
     // 5 March 2031, 11:00 in Kolkata (tests run with TZ=Asia/Kolkata).
     const QDate today(2031, 3, 5);
@@ -189,7 +232,8 @@ TEST(DevCloudSeed, DemoSeedHasEveryKindAndTodayWhateverTheDate) {
             if (ts.contains(QLatin1String("stringValue"))) {
                 EXPECT_EQ(ts.value(QLatin1String("stringValue")).toString(), id);
             }
-        } else if (ms < midnight && QDateTime::fromMSecsSinceEpoch(ms).date().month() == today.month()) {
+        } else if (const QDate day = QDateTime::fromMSecsSinceEpoch(ms).date();
+                   ms < midnight && day.year() == today.year() && day.month() == today.month()) {
             ++earlierThisMonth;
         }
     }
@@ -230,8 +274,9 @@ struct RunningProgram {
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(PELMORA_DEVCLOUD_BIN), arguments);
         if (!process.waitForStarted(5000)) return false;
+        // Generous: a sanitized build on a busy machine starts slowly.
         testing_support::waitUntil(
-            [&] { return process.canReadLine() || process.state() == QProcess::NotRunning; });
+            [&] { return process.canReadLine() || process.state() == QProcess::NotRunning; }, 30s);
         firstLine = QString::fromUtf8(process.readLine()).trimmed();
         return process.state() == QProcess::Running;
     }
@@ -278,7 +323,7 @@ TEST(DevCloudProgram, PrintsWhereItListensAndKeepsItsDataAcrossRuns) {
                  R"({"widgetId":"3a5e0c7f9b2d4e6f8a1c3b5d",)"
                  R"("tokenAuth":"PelmoraDevOtpToken0000001","identifier":"+919876543210"})");
         EXPECT_EQ(parse(sent)[QLatin1String("type")].toString(), QStringLiteral("success"));
-        testing_support::waitUntil([&] { return program.process.canReadLine(); });
+        testing_support::waitUntil([&] { return program.process.canReadLine(); }, 20s);
         EXPECT_EQ(program.process.readLine().trimmed(), QByteArray("OTP for +919876543210: 123456"));
         EXPECT_EQ(program.stop(), 0);
     }
@@ -287,4 +332,29 @@ TEST(DevCloudProgram, PrintsWhereItListensAndKeepsItsDataAcrossRuns) {
     ASSERT_TRUE(again.start(arguments));
     EXPECT_EQ(call("GET", again.baseUrl() + document).status, 200);
     EXPECT_EQ(again.stop(), 0);
+}
+
+TEST(DevCloudProgram, AnUnreadableDataFileStopsItAndIsLeftAsItIs) {
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("data.json"));
+    for (const QByteArray& content :
+         {QByteArray(R"({"documents":[{"users/1":{}}]})"), QByteArray("{\"documents\":")}) {
+        QFile file(data);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+        file.close();
+        RunningProgram program;
+        EXPECT_FALSE(program.start({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--seed"),
+                                    QStringLiteral(PELMORA_DEMO_SEED), QStringLiteral("--data"), data}))
+            << program.firstLine.toStdString();
+        if (program.process.state() != QProcess::NotRunning) program.stop();
+        EXPECT_EQ(program.process.exitCode(), 1);
+        EXPECT_TRUE(program.firstLine.isEmpty());
+        const QString stderrText = QString::fromUtf8(program.process.readAllStandardError());
+        EXPECT_TRUE(stderrText.contains(QStringLiteral("cannot load the data file: ") + data))
+            << stderrText.toStdString();
+        EXPECT_TRUE(stderrText.contains(QStringLiteral("left as it is")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), content);
+    }
 }

@@ -182,7 +182,9 @@ TEST_F(DevCloudDocuments, CreateWithDocumentIdStoresNormalisedFieldsAndRefusesDu
     } refused[] = {{"[1]", "not an object"},
                    {R"({"fieldz":{}})", "unknown member"},
                    {R"({"fields":{"a":{"integerValue":"x"}}})", "integer text that is no number"},
-                   {R"({"fields":{"a":"plain"}})", "untyped value"}};
+                   {R"({"fields":{"a":"plain"}})", "untyped value"},
+                   {R"({"fields":{"a":{"timestampValue":"2025-11-24T20:00:00Z\n"}}})",
+                    "timestamp with a final line break"}};
     for (const auto& c : refused)
         EXPECT_EQ(send("POST", QStringLiteral("items?documentId=bad"), c.body).status, 400) << c.why;
     EXPECT_FALSE(cloud->documentFields(QStringLiteral("items/bad")));

@@ -1,10 +1,11 @@
+#include "cloud/multipart_file_body.h"
 #include "devcloud_fixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHttpMultiPart>
 #include <QNetworkRequest>
+#include <QTemporaryDir>
 
 using namespace devcloud_testing;
 
@@ -94,18 +95,20 @@ using DevCloudUpload = DevCloudTest;
 
 TEST_F(DevCloudUpload, MultipartUploadAnswersUrlThatServesTheSameBytes) {
     QByteArray picture("\xFF\xD8\xFF\xE0 not really a jpeg \x00\x01\x02", 26);
-    auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType); // Qt quotes the boundary
-    QHttpPart part;
-    part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                   QStringLiteral("form-data; name=\"file\"; filename=\"ss_1764014400000.jpg\""));
-    part.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
-    part.setBody(picture);
-    multipart->append(part);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("picture.jpg"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(picture);
+    file.close();
+    // The program's own body: the file streamed as the one part, the boundary quoted.
+    auto* body = new MultipartFileBody(path, QStringLiteral("file"), QStringLiteral("ss_1764014400000.jpg"),
+                                       "application/octet-stream");
     HttpRequest request;
     request.method = "POST";
     request.url = QUrl(cloud->uploadEndpoint());
-    request.headers = {{"User-Agent", "Pelmora/1.0"}};
-    request.multipart = multipart;
+    request.headers = {{"User-Agent", "Pelmora/1.0"}, {"Content-Type", body->contentType()}};
+    request.bodyDevice = body;
     const HttpResponse uploaded = testing_support::run(HttpClient::send(request));
 
     ASSERT_EQ(uploaded.status, 200) << uploaded.body.toStdString();

@@ -130,6 +130,54 @@ TEST_F(DevCloudQuery, EveryMatchCarriesItsDocumentAndReadTime) {
         str(QStringLiteral("900")));
 }
 
+TEST_F(DevCloudQuery, SelectReturnsOnlyTheNamedFields) {
+    const QString odd = QStringLiteral("quote\"back\\slash \u00e9\U0001F600\ttab");
+    const QJsonObject meta{
+        {QStringLiteral("mapValue"),
+         QJsonObject{{QStringLiteral("fields"),
+                      QJsonObject{{QStringLiteral("a"), integer(1)}, {QStringLiteral("b"), integer(2)}}}}}};
+    cloud->putDocument(QStringLiteral("users/7/screenshots/x\"y"), {{QStringLiteral("timestamp"), str(odd)},
+                                                                    {QStringLiteral("url"), str("u")},
+                                                                    {QStringLiteral("n"), integer(5)},
+                                                                    {QStringLiteral("meta"), meta}});
+    cloud->putDocument(QStringLiteral("users/7/screenshots/bare"), {{QStringLiteral("url"), str("v")}});
+    const auto select = [](QStringList paths) {
+        QJsonArray fields;
+        for (const QString& p : paths)
+            fields.append(QJsonObject{{QStringLiteral("fieldPath"), p}});
+        QJsonObject q = screenshotsQuery();
+        q.insert(QStringLiteral("select"), QJsonObject{{QStringLiteral("fields"), fields}});
+        return q;
+    };
+    const auto fieldsOf = [&](const QJsonObject& query) {
+        const HttpResponse r = runQuery(QStringLiteral("users/7"), query);
+        EXPECT_EQ(r.status, 200) << r.body.toStdString();
+        QList<QJsonValue> out;
+        for (const QJsonValue& e : parse(r).toArray())
+            out << e[QLatin1String("document")][QLatin1String("fields")];
+        return out;
+    };
+
+    // Whole documents: every text survives the reply, names included.
+    const HttpResponse whole = runQuery(QStringLiteral("users/7"), screenshotsQuery());
+    EXPECT_EQ(idsOf(parse(whole).toArray()), (QStringList{"bare", "x\"y"}));
+    EXPECT_EQ(fieldsOf(screenshotsQuery())[1][QLatin1String("timestamp")].toObject(), str(odd));
+
+    QList<QJsonValue> f =
+        fieldsOf(select({QStringLiteral("url"), QStringLiteral("timestamp"), QStringLiteral("n")}));
+    EXPECT_EQ(f[0].toObject(), (QJsonObject{{QStringLiteral("url"), str("v")}}));
+    EXPECT_EQ(f[1].toObject(), (QJsonObject{{QStringLiteral("n"), integer(5)},
+                                            {QStringLiteral("timestamp"), str(odd)},
+                                            {QStringLiteral("url"), str("u")}}));
+    f = fieldsOf(select({QStringLiteral("meta.a")}));
+    EXPECT_TRUE(f[0].isUndefined()); // none of the fields: no fields member
+    EXPECT_EQ(f[1][QLatin1String("meta")][QLatin1String("mapValue")][QLatin1String("fields")].toObject(),
+              (QJsonObject{{QStringLiteral("a"), integer(1)}}));
+    f = fieldsOf(select({QStringLiteral("__name__")}));
+    EXPECT_TRUE(f[0].isUndefined());
+    EXPECT_TRUE(f[1].isUndefined());
+}
+
 TEST_F(DevCloudQuery, RootQueryReadsTopLevelCollection) {
     cloud->putDocument(QStringLiteral("holidays/h2"),
                        {{QStringLiteral("companyMail"), str("demo@pelmora.test")}});
@@ -174,7 +222,10 @@ TEST_F(DevCloudQuery, UnsupportedShapesAreRefused) {
                                        {QStringLiteral("op"), QStringLiteral("EQUAL")},
                                        {QStringLiteral("value"), 5}}}}}}},
         {"unknown member",
-         QJsonObject{{QStringLiteral("from"), QJsonArray{from}}, {QStringLiteral("select"), QJsonObject()}}},
+         QJsonObject{{QStringLiteral("from"), QJsonArray{from}}, {QStringLiteral("startAt"), QJsonObject()}}},
+        {"select with an unknown member",
+         QJsonObject{{QStringLiteral("from"), QJsonArray{from}},
+                     {QStringLiteral("select"), QJsonObject{{QStringLiteral("fieldz"), QJsonArray()}}}}},
         {"negative limit", screenshotsQuery({}, {}, -1)},
     };
     for (const auto& c : cases) {

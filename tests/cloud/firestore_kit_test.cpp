@@ -100,3 +100,58 @@ TEST_F(FirestoreKitTest, SetInOrderReplacesTheWholeDocumentWritingFieldsInTheGiv
               (QStringList{QStringLiteral("description"), QStringLiteral("reportTitle"),
                            QStringLiteral("timestamp")}));
 }
+
+TEST_F(FirestoreKitTest, AWriteCountsOnlyWhenTheReplyIsTheWrittenDocument) {
+    const QStringList report{QStringLiteral("users"), QStringLiteral("1"), QStringLiteral("reports"),
+                             QStringLiteral("2026-12-14")};
+    cloud->putDocument(QStringLiteral("users/1/reports/2026-12-14"), {});
+    const struct {
+        const char* name;
+        QByteArray body;
+        bool written;
+    } replies[] = {
+        {"the written document",
+         R"({"name":"projects/p/databases/(default)/documents/users/1/reports/2026-12-14","fields":{}})",
+         true},
+        {"a captive portal's page", "<html><body>Sign in to the guest network</body></html>", false},
+        {"an empty object", "{}", false},
+        {"another document",
+         R"({"name":"projects/p/databases/(default)/documents/users/1/reports/2026-12-15"})", false},
+    };
+    using Write = std::function<QCoro::Task<>()>;
+    const QList<std::pair<const char*, Write>> writes{
+        {"set",
+         [&] {
+             return kit.set(report, {{QStringLiteral("a"), 1}});
+         }},
+        {"setInOrder",
+         [&] {
+             return kit.setInOrder(report, {{QStringLiteral("a"), 1}});
+         }},
+        {"update",
+         [&] {
+             return kit.update(report, {{QStringLiteral("a"), 1}});
+         }},
+    };
+    for (const auto& r : replies) {
+        for (const auto& [name, write] : writes) {
+            SCOPED_TRACE(std::string(r.name) + ", " + name);
+            DevCloud::Fault answer;
+            answer.status = 200;
+            answer.body = r.body;
+            cloud->injectFault("PATCH", QStringLiteral("reports/2026-12-14$"), answer);
+            if (r.written) {
+                EXPECT_NO_THROW(run(write()));
+            } else {
+                try {
+                    run(write());
+                    ADD_FAILURE() << "taken as written";
+                } catch (const KitError& e) {
+                    EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(
+                        QStringLiteral("HTTP 200 without the written document: ")))
+                        << e.what();
+                }
+            }
+        }
+    }
+}

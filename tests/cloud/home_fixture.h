@@ -11,8 +11,8 @@
 #include "providers/my_auth_provider.h"
 #include "screens/auth_screens/login_screen.h"
 #include "screens/home_screen/home_screen.h"
-#include "session/home_screen_state.h"
 #include "screens/screen.h"
+#include "session/home_screen_state.h"
 #include "support/cloud_app_fixture.h"
 #include "widgets/build_toast.h"
 #include "widgets/overlay_dialog.h"
@@ -112,8 +112,8 @@ protected:
     }
 
     void TearDown() override {
-        // The stores' fetches hold no guard against the stores' deletion: let the ones the screen
-        // started come back before the root goes.
+        // Let the requests the screen started come back before the root goes: a test ends with
+        // nothing in flight (tests of a root that goes mid-request make that happen themselves).
         if (app) app->navigator().replaceAll(new Screen);
         settle();
         app.reset();
@@ -135,11 +135,13 @@ protected:
     AdminProvider& admin() { return app->adminProvider(); }
 
     // Opens the main screen as the sign-in does (activities already loaded) and waits for its start-up,
-    // listener included.
-    HomeScreen* openHome(const QString& number = employee) {
+    // listener included. `probe` replaces the fake connectivity probe.
+    HomeScreen* openHome(const QString& number = employee, ConnectivityProbe* probe = nullptr) {
         if (!number.isEmpty()) preferenceStore()->setString(mobileNumberKey, number);
         run(company().mGetActivitiesByCompanyMail(companyMail));
-        auto* screen = new HomeScreen;
+        HomeServices services = HomeServices::fromApp(*app);
+        if (probe) services.connectivityProbe = probe;
+        auto* screen = new HomeScreen(services);
         app->navigator().replaceAll(screen);
         const bool ready = waitUntil([this] {
             return log.contains(QStringLiteral("HomeScreen: Setting up listeners...")) ||

@@ -1,9 +1,19 @@
 #include "cloud/home_fixture.h"
 
 #include "constant.h"
+#include "platform/host_lookup_probe.h"
+#include "screens/home_screen/glassy_widgets.h"
+#include "screens/home_screen/header_bar.h"
+#include "session/idle_watcher.h"
+#include "support/scoped_home.h"
 
 #include <QKeyEvent>
+#include <QSemaphore>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <atomic>
+#include <memory>
 
 using namespace home_testing;
 
@@ -428,6 +438,38 @@ TEST_F(HomeTest, LosingTheConnectionStopsTheSessionWithOneWarning) {
     EXPECT_EQ(openDialogCount(QStringLiteral("connectionLostDialog")), 0);
 }
 
+TEST_F(HomeTest, AStartDuringTheWatchsLookupTakesThatLookupsAnswer) {
+    // The resolver answers only when released: the watch's lookup is in flight when the start probes.
+    auto release = std::make_shared<QSemaphore>();
+    auto lookups = std::make_shared<std::atomic<int>>(0);
+    HostLookupProbe probe([release, lookups](const QString&) {
+        lookups->fetch_add(1);
+        release->acquire();
+        QHostInfo info;
+        info.setAddresses({QHostAddress(QHostAddress::LocalHost)});
+        return info;
+    });
+    timings->connectivityCheck = 15ms;
+    HomeScreen* screen = openHome(employee, &probe);
+    HomeScreenState& s = state(screen);
+    bool everOffline = false;
+    QObject::connect(&s, &HomeScreenState::changed, [&] { everOffline = everOffline || !s.hasInternet(); });
+    ASSERT_TRUE(waitUntil([&] { return lookups->load() == 1; }));
+    spin(60ms); // further ticks find the lookup in flight
+
+    s.setSelectedActivity(QStringLiteral("Development"));
+    pressStartAndChoose(screen, QStringLiteral("home"));
+    spin(30ms);
+    release->release(1000);
+    ASSERT_TRUE(waitUntil([&] { return s.isWorking(); })) << "the start was refused";
+    for (const SeenToast& t : toasts())
+        EXPECT_NE(t.message, QStringLiteral("Please connect to internet first"));
+    EXPECT_TRUE(s.hasInternet());
+    EXPECT_FALSE(everOffline);
+    app->navigator().replaceAll(new Screen);
+    ASSERT_TRUE(waitUntil([&] { return !probe.isLookupRunning(); }));
+}
+
 TEST_F(HomeTest, GoingOfflineWithoutASessionOnlyClearsTheFlag) {
     timings->connectivityCheck = 15ms;
     fakes.probe.outcome = FakeConnectivityProbe::Outcome::Offline; // an empty answer counts as offline
@@ -462,6 +504,82 @@ TEST_F(HomeTest, ADisabledAccountIsLoggedOutDuringASession) {
     ASSERT_TRUE(waitUntil([&] { return home.isNull() && s.isNull(); }));
     EXPECT_FALSE(fakes.windowManager.preventClose);
     EXPECT_FALSE(auth().isListening());
+}
+
+TEST_F(HomeTest, EveryDialogOfTheScreenGoesWhenAForcedLogOutReplacesIt) {
+    const struct {
+        const char* name;
+        QString dialog;
+        bool probeOften;
+        std::function<void(HomeScreen*)> open;
+    } cases[] = {
+        {"idle dialog", QStringLiteral("idleDialog"), false,
+         [this](HomeScreen* screen) {
+             startAtHome(screen);
+             fakes.idleClock.idleMs = 500000;
+             run(state(screen).idleWatcher().watcherTick());
+         }},
+        {"inactivity warning", QStringLiteral("idleWarning"), false,
+         [this](HomeScreen* screen) {
+             startAtHome(screen);
+             fakes.idleClock.idleMs = 100000;
+             run(state(screen).idleWatcher().watcherTick());
+         }},
+        {"connectivity warning", QStringLiteral("connectionLostDialog"), true,
+         [this](HomeScreen* screen) {
+             startAtHome(screen);
+             fakes.probe.outcome = FakeConnectivityProbe::Outcome::Throws;
+         }},
+        {"version dialog", QStringLiteral("newUpdateDialog"), false,
+         [this](HomeScreen* screen) {
+             cloud->putDocument(QStringLiteral("admin/vostrel"),
+                                {{QStringLiteral("version"), str(QStringLiteral("1.0.7"))}});
+             run(admin().mGetAdmin());
+             run(state(screen).checkVersion());
+         }},
+        {"schedule notice", QStringLiteral("scheduleUpdatedDialog"), false,
+         [this](HomeScreen* screen) {
+             startAtHome(screen);
+             QJsonObject user = userDocument();
+             user.insert(QStringLiteral("hybridWfhDays"), strings({QStringLiteral("Tuesday")}));
+             pollUser(user);
+         }},
+        {"location dialog", QStringLiteral("workLocationDialog"), false,
+         [](HomeScreen* screen) {
+             state(screen).setSelectedActivity(QStringLiteral("Development"));
+             state(screen).pressStartStop();
+         }},
+        {"system diagnostics", QStringLiteral("diagnosticDialog"), false,
+         [](HomeScreen* screen) {
+             QWidget* speed = screen->header()->diagnosticsButton();
+             QTest::mouseClick(speed, Qt::LeftButton, {}, speed->rect().center());
+         }},
+    };
+    // The diagnostics' test picture goes to a private documents folder.
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const ScopedHome privateHome(home.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear(); // openHome waits for this screen's start-up lines
+        fakes.idleClock.idleMs = 0;
+        fakes.probe.outcome = FakeConnectivityProbe::Outcome::Online;
+        timings->connectivityCheck = c.probeOften ? 15ms : 1h;
+        cloud->putDocument(QStringLiteral("users/") + employee, userDocument());
+        HomeScreen* screen = openHome();
+        c.open(screen);
+        ASSERT_TRUE(waitUntil([&] { return dialog(c.dialog) != nullptr; }));
+
+        QJsonObject disabled = userDocument();
+        disabled.insert(QStringLiteral("isEmployeeDisabled"), boolean(true));
+        pollUser(disabled);
+        ASSERT_TRUE(qobject_cast<LoginScreen*>(app->navigator().currentScreen()));
+        settle();
+        for (OverlayDialog* left : OverlayDialog::openDialogs(app.get())) {
+            ADD_FAILURE() << "still open: " << left->objectName().toStdString();
+            delete left;
+        }
+    }
 }
 
 TEST_F(HomeTest, AScheduleThatNoLongerAllowsTheLocationStopsTheSession) {

@@ -2,8 +2,10 @@
 // services.
 #include "cloud/home_fixture.h"
 
+#include "dialogs/report/report_dialog.h"
 #include "screens/home_screen/glassy_widgets.h"
 #include "screens/home_screen/header_bar.h"
+#include "screens/home_screen/idle_warning_overlay.h"
 #include "session/tray_menu.h"
 
 #include <QDir>
@@ -212,38 +214,100 @@ TEST_F(MiniWindowTest, TheMiniStopEndsTheSessionAndBringsBackTheNormalWindow) {
     EXPECT_EQ(callsSince(from), QStringList{QStringLiteral("setPreventClose(false)")} + exitSteps(true));
 }
 
-TEST_F(MiniWindowTest, TheConnectionWarningLeavesTheMiniWindowBeforeItShows) {
-    timings->connectivityCheck = 15ms;
+// What needs the employee leaves the mini window first: the normal window's steps, then the window
+// comes forward and on top, then the dialog opens. Closing it gives the window its pin back.
+enum class Attention { ConnectionLost, Inactivity, ReportReminder };
+
+struct AttentionCase {
+    const char* name;
+    Attention what;
+    QString dialog;
+    bool stopsSession;
+};
+
+void PrintTo(const AttentionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MiniWindowLeftFor : public MiniWindowTest, public ::testing::WithParamInterface<AttentionCase> {};
+
+TEST_P(MiniWindowLeftFor, TheNormalWindowComesBackForwardBeforeTheDialogAndThePinAfterIt) {
+    const AttentionCase& c = GetParam();
+    const QDate monday(2026, 12, 14);
+    if (c.what == Attention::ReportReminder) {
+        // A reminder at 18:30, a minute away; none of today's reports written.
+        QJsonObject company = companyDocument();
+        company.insert(QStringLiteral("isShowReportDialogue"), boolean(true));
+        company.insert(QStringLiteral("dailyReportSubmitTime"),
+                       integer(QDateTime(QDate(2025, 11, 24), QTime(18, 30)).toMSecsSinceEpoch()));
+        cloud->putDocument(QStringLiteral("company/demo"), company);
+        fixedClock->set(QDateTime(monday, QTime(18, 29, 30)).toMSecsSinceEpoch());
+        timings->reportReminder = 30ms;
+    }
+    if (c.what == Attention::ConnectionLost) timings->connectivityCheck = 15ms;
+    if (c.what == Attention::Inactivity) timings->idleWatch = 15ms;
     HomeScreen* screen = openHome();
+    HomeScreenState& s = state(screen);
+    s.togglePin(); // not on top: the forward step and the pin's own value differ
     startAtHome(screen);
     enterMiniWindow(screen);
     const qsizetype from = fakes.windowManager.calls.size();
 
-    fakes.probe.outcome = FakeConnectivityProbe::Outcome::Throws;
-    ASSERT_TRUE(waitUntil([&] { return dialog(QStringLiteral("connectionLostDialog")) != nullptr; }));
-    EXPECT_FALSE(state(screen).isPipMode());
-    const QStringList calls = callsSince(from);
-    const QStringList exit = exitSteps(true);
-    const qsizetype at = calls.indexOf(exit.first());
-    ASSERT_GE(at, 0);
+    switch (c.what) {
+    case Attention::ConnectionLost:
+        fakes.probe.outcome = FakeConnectivityProbe::Outcome::Throws;
+        break;
+    case Attention::Inactivity:
+        fakes.idleClock.idleMs = 100000; // inside the last 30 s of the 2-minute limit
+        break;
+    case Attention::ReportReminder:
+        fixedClock->set(QDateTime(monday, QTime(18, 30)).toMSecsSinceEpoch());
+        break;
+    }
+    ASSERT_TRUE(waitUntil([&] { return dialog(c.dialog) != nullptr; }));
+    EXPECT_FALSE(s.isPipMode());
+    EXPECT_FALSE(s.isMiniViewShown());
+    EXPECT_EQ(s.isWorking(), !c.stopsSession);
     const QStringList forward{QStringLiteral("show"), QStringLiteral("focus"),
                               QStringLiteral("setAlwaysOnTop(true)")};
-    EXPECT_EQ(calls.mid(at, exit.size() + 3), exit + forward);
+    const QStringList expected =
+        (c.stopsSession ? QStringList{QStringLiteral("setPreventClose(false)")} : QStringList()) +
+        exitSteps(false) + forward;
+    EXPECT_EQ(callsSince(from).mid(0, expected.size()), expected) << callsSince(from).join(' ').toStdString();
+
+    // Closed: the window keeps to the employee's pin again.
+    const qsizetype shown = fakes.windowManager.calls.size();
+    OverlayDialog* open = dialog(c.dialog);
+    ASSERT_NE(open, nullptr);
+    QAbstractButton* close = nullptr;
+    switch (c.what) {
+    case Attention::ConnectionLost:
+        close = open->button(QStringLiteral("OK"));
+        break;
+    case Attention::Inactivity:
+        fakes.idleClock.idleMs = 0;
+        close = open->button(IdleWarningOverlay::continueButton);
+        break;
+    case Attention::ReportReminder:
+        close = open->findChild<ReportDialog*>()->closeButton();
+        break;
+    }
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+    ASSERT_TRUE(waitUntil([&] {
+        return fakes.windowManager.calls.mid(shown).contains(QStringLiteral("setAlwaysOnTop(false)"));
+    }));
+    EXPECT_FALSE(s.isPinned());
 }
 
-TEST_F(MiniWindowTest, TheInactivityWarningLeavesTheMiniWindow) {
-    timings->idleWatch = 15ms;
-    HomeScreen* screen = openHome();
-    startAtHome(screen);
-    enterMiniWindow(screen);
-    const qsizetype from = fakes.windowManager.calls.size();
-
-    fakes.idleClock.idleMs = 100000; // inside the last 30 s of the 2-minute limit
-    ASSERT_TRUE(waitUntil([&] { return state(screen).isIdleWarningShown(); }));
-    ASSERT_TRUE(waitUntil([&] { return !state(screen).isPipMode(); }));
-    EXPECT_TRUE(callsSince(from).mid(0, 8) == exitSteps(true)) << callsSince(from).join(' ').toStdString();
-    EXPECT_TRUE(state(screen).isWorking());
-}
+INSTANTIATE_TEST_SUITE_P(Cases, MiniWindowLeftFor,
+                         ::testing::Values(AttentionCase{"connectionLost", Attention::ConnectionLost,
+                                                         QStringLiteral("connectionLostDialog"), true},
+                                           AttentionCase{"inactivityWarning", Attention::Inactivity,
+                                                         QStringLiteral("idleWarning"), false},
+                                           AttentionCase{"reportReminder", Attention::ReportReminder,
+                                                         QStringLiteral("reportDialog"), false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MiniWindowTest, AForcedLogOutInTheMiniWindowLeavesTheNextScreenTheNormalWindow) {
     HomeScreen* screen = openHome();

@@ -133,12 +133,12 @@ TEST_F(OtpClientTest, StatusAndDecodingRulesComposeTheErrorChain) {
         {"404 on retry", retryPath, reply(404, R"({"type":"error"})"), false,
          QStringLiteral(
              R"(Exception: Error retrying OTP: Exception: Failed to post data: 404, {"type":"error"})")},
+        // A body that cannot be decoded keeps its own text inside the layers.
         {"body not JSON", sendPath, reply(200, "<html>ok</html>"), false,
          QStringLiteral(
-             "Exception: Error exception OTP: Exception: Error sending OTP: Exception: Reply is not a "
-             "JSON object")},
+             "Exception: Error exception OTP: Exception: Error sending OTP: Reply is not a JSON object")},
         {"JSON array", retryPath, reply(200, "[1,2]"), false,
-         QStringLiteral("Exception: Error retrying OTP: Exception: Reply is not a JSON object")},
+         QStringLiteral("Exception: Error retrying OTP: Reply is not a JSON object")},
     };
     const OtpClient otp = client();
     for (const auto& c : cases) {
@@ -156,7 +156,7 @@ TEST_F(OtpClientTest, StatusAndDecodingRulesComposeTheErrorChain) {
     }
 }
 
-TEST_F(OtpClientTest, TimeOutIsWrappedLikeAnyOtherFailure) {
+TEST_F(OtpClientTest, ATimeOutKeepsItsOwnTextInsideTheLayers) {
     ScopedTimings timings;
     timings->otpRequest = 200ms;
     DevCloud::Fault slow;
@@ -165,7 +165,7 @@ TEST_F(OtpClientTest, TimeOutIsWrappedLikeAnyOtherFailure) {
     const Outcome o = outcomeOf(client().sendOtp(QStringLiteral("+919876543210")));
     ASSERT_TRUE(o.failed);
     EXPECT_TRUE(o.error.startsWith(QLatin1String("Exception: Error exception OTP: Exception: Error sending "
-                                                 "OTP: Exception: Request timed out after 200 ms")))
+                                                 "OTP: Request timed out after 200 ms")))
         << o.error.toStdString();
 }
 
@@ -202,7 +202,8 @@ TEST_F(OtpClientTest, AFailingRedirectedReplySaysGet) {
     cloud->injectFault("GET", QStringLiteral("^/api/v5/widget/moved/here$"), reply(403, "denied"));
     const Outcome o = outcomeOf(client().verifyOtp(QStringLiteral("r1"), QStringLiteral("123456")));
     EXPECT_EQ(o.error,
-              QStringLiteral("Exception: Error verifying OTP: Exception: Failed to get data: 403, denied"));
+              QStringLiteral("Exception: Error verifying OTP: Exception: Failed to get data: 403, denied"))
+        << o.error.toStdString();
 }
 
 TEST_F(OtpClientTest, RedirectsLeavingTheWebAreRefused) {

@@ -6,11 +6,10 @@
 #include "screens/home_screen/session_card.h"
 #include "screens/home_screen/user_card.h"
 #include "settings.h"
+#include "support/picture_bytes.h"
 #include "widgets/line_icons.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImage>
 #include <QJsonDocument>
 #include <QTest>
 
@@ -21,13 +20,7 @@ namespace {
 const QString bucket = QStringLiteral("pelmora-dev.appspot.com");
 
 QByteArray pngBytes() {
-    QImage image(12, 10, QImage::Format_RGB32);
-    image.fill(Qt::darkMagenta);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return encodedPicture(QSize(12, 10), Qt::darkMagenta, "PNG");
 }
 
 QString objectName() {

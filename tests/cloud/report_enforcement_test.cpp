@@ -317,6 +317,28 @@ TEST_F(ReportRulesTest, AMissingCompanyIsFetchedBeforeTheRuleIsRead) {
     EXPECT_EQ(toastMessages(), QStringList{yesterdaysToast});
 }
 
+TEST_F(ReportRulesTest, TheRootGoneWhileTheStartFetchesTheCompanyIsLeftAlone) {
+    cloud->removeDocument(QStringLiteral("company/demo"));
+    HomeScreen* screen = openHome();
+    ASSERT_FALSE(company().organization());
+    reportRules(true, false);
+    DevCloud::Fault slow;
+    slow.delayMs = 300;
+    cloud->injectFault("GET", QStringLiteral("/documents/company$"), slow);
+    const int asked = requestCount("GET", QStringLiteral("/documents/company$"));
+    state(screen).setSelectedActivity(QStringLiteral("Development"));
+    state(screen).pressStartStop();
+    ASSERT_TRUE(
+        waitUntil([&] { return requestCount("GET", QStringLiteral("/documents/company$")) > asked; }));
+
+    // The screen, its state and the stores go while the company is on its way; its reply finds none.
+    app.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const qsizetype before = cloud->requests().size();
+    spin(600ms);
+    EXPECT_EQ(cloud->requests().size(), before); // no report lookup follows
+}
+
 TEST_F(ReportRulesTest, WithoutAStoredNumberTheStartIsRefusedSilently) {
     reportRules(true, false);
     HomeScreen* screen = openHome();

@@ -167,9 +167,20 @@ TEST_F(ScreenshotPipelineTest, EachFailureLeavesTheFileAndLogsItsLine) {
     DevCloud::Fault refused;
     refused.status = 400;
     refused.body = R"({"error":{"code":400}})";
-    DevCloud::Fault created201;
-    created201.status = 201;
-    created201.body = "{}";
+    // The record's reply: the created document, or a page from something on the way.
+    int minute = 0;
+    const auto recordReply = [&](int status, bool theDocument) {
+        DevCloud::Fault reply;
+        reply.status = status;
+        reply.body = theDocument
+                         ? QStringLiteral(R"({"name":"projects/p/databases/(default)/documents/users/%1/)"
+                                          R"(screenshots/%2"})")
+                               .arg(number)
+                               .arg(localMs(11, minute))
+                               .toUtf8()
+                         : QByteArray("<html><body>Sign in to the guest network</body></html>");
+        return reply;
+    };
     DevCloud::Fault late;
     late.delayMs = 1500;
 
@@ -179,6 +190,7 @@ TEST_F(ScreenshotPipelineTest, EachFailureLeavesTheFileAndLogsItsLine) {
         QStringList lines;
         int filesLeft;
         int uploadRequests;
+        bool recorded = false;
     } cases[] = {
         {"both upload attempts fail",
          [&] { cloud->injectFault("POST", QStringLiteral("upload\\.php$"), uploadDown); },
@@ -190,10 +202,26 @@ TEST_F(ScreenshotPipelineTest, EachFailureLeavesTheFileAndLogsItsLine) {
          {QStringLiteral("Firestore REST Response: 400 - ")},
          1,
          1},
-        {"record answers 201",
-         [&] { onRecordPost(created201); },
+        {"record answers 201 with the document",
+         [&] { onRecordPost(recordReply(201, true)); },
          {QStringLiteral("🗑️ Local screenshot deleted")},
          0,
+         1,
+         true},
+        {"record answers 200 with a page that is not the document",
+         [&] { onRecordPost(recordReply(200, false)); },
+         {QStringLiteral("Firestore REST Response: 200 - <html>"),
+          QStringLiteral("❌ Screenshot record not confirmed: the reply is not the created document")},
+         1,
+         1},
+        {"record answers 201 with an empty object",
+         [&] {
+             DevCloud::Fault empty = recordReply(201, true);
+             empty.body = "{}";
+             onRecordPost(empty);
+         },
+         {QStringLiteral("Firestore REST Response: 201 - {}")},
+         1,
          1},
         {"record times out",
          [&] { onRecordPost(late); },
@@ -220,9 +248,9 @@ TEST_F(ScreenshotPipelineTest, EachFailureLeavesTheFileAndLogsItsLine) {
          },
          {QStringLiteral("❌ Delete Error: ")},
          1,
-         1},
+         1,
+         true},
     };
-    int minute = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ScopedClock clock(localMs(11, ++minute));
@@ -238,6 +266,7 @@ TEST_F(ScreenshotPipelineTest, EachFailureLeavesTheFileAndLogsItsLine) {
 
         for (const QString& line : c.lines)
             EXPECT_TRUE(log.contains(line)) << line.toStdString();
+        EXPECT_EQ(log.contains(QStringLiteral("✅ screenshot uploaded")), c.recorded);
         EXPECT_EQ(localFiles().size(), c.filesLeft) << localFiles().join(',').toStdString();
         EXPECT_EQ(uploads(), c.uploadRequests);
         EXPECT_EQ(host.uploadingChanges, (QList<bool>{true, false}));
@@ -336,13 +365,16 @@ TEST_F(ScreenshotPipelineTest, AnUploadingTickKeepsTheNextOneFromTakingAPicture)
 
 TEST_F(ScreenshotPipelineTest, TheTimerTakesTheFirstPictureOnePeriodAfterStart) {
     timings->screenshotTick = 80ms;
+    // Ticks overlap while pictures are encoded; on a slow (sanitized, loaded) machine several
+    // uploads run at once and must not run into the fixture's short deadlines.
+    timings->uploadDeadline = timings->uploadBodyIdle = timings->screenshotRecord = 10s;
     pipeline->start();
     EXPECT_TRUE(pipeline->isRunning());
     EXPECT_EQ(desktop.captureCount, 0);
-    ASSERT_TRUE(waitUntil([&] { return recordIds().size() >= 1; }));
+    ASSERT_TRUE(waitUntil([&] { return recordIds().size() >= 1; }, 20s));
     pipeline->stop();
     EXPECT_FALSE(pipeline->isRunning());
-    ASSERT_TRUE(waitUntil([&] { return !host.uploading && localFiles().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !host.uploading && localFiles().isEmpty(); }, 20s));
     const int captures = desktop.captureCount;
     spin(250ms);
     EXPECT_EQ(desktop.captureCount, captures);

@@ -2,9 +2,12 @@
 #include "navigator.h"
 #include "screens/screen.h"
 #include "support/cloud_app_fixture.h"
+#include "widgets/build_toast.h"
 #include "widgets/shared_preferance.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
 
 using namespace testing_support;
 using namespace std::chrono_literals;
@@ -131,6 +134,17 @@ TEST_F(SplashRoutingTest, ASplashGoneBeforeItsFirstWaitEndsRoutesNowhere) {
     EXPECT_FALSE(log.contains(QStringLiteral("STEP 4")));
 }
 
+TEST_F(SplashRoutingTest, ARootGoneDuringTheSettleDelayAsksNothingMore) {
+    // The stores go with the root: the routing must not reach for them when its wait ends.
+    storeNumber(number);
+    app = std::make_unique<MyApp>(plugins());
+    ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("STEP 12: Providers Ready")); }));
+    app.reset();
+    spin(1300ms); // past the settle delay
+    EXPECT_FALSE(log.contains(QStringLiteral("STEP 13")));
+    EXPECT_EQ(requestCount("GET", QStringLiteral("/users/")), 0);
+}
+
 TEST_F(SplashRoutingTest, WithoutTheCloudClientTheFirstLookupFailsToSignIn) {
     restBase.emplace(QStringLiteral("documentRestBase"), QStringLiteral("not a url"));
     storeNumber(number);
@@ -146,4 +160,54 @@ TEST_F(SplashRoutingTest, WithoutTheCloudClientTheFirstLookupFailsToSignIn) {
         8s));
     EXPECT_TRUE(log.contains(QStringLiteral("Splash Initialization Error: ")));
     EXPECT_TRUE(log.contains(QStringLiteral("STEP ERROR: ")));
+}
+
+TEST_F(SplashRoutingTest, AnUnreadablePreferenceFileIsNoStoredNumberAndSignInStillWorks) {
+    QFile file(PreferenceStore::filePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[General\nmobileNumber=9876543210\n");
+    file.close();
+    CloudAppCore uninitialised{&kit};
+    HostPlugins p = plugins();
+    p.cloudAppCore = &uninitialised;
+    app = std::make_unique<MyApp>(p);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return navigatorKey()->currentScreen() &&
+                   navigatorKey()->currentScreen()->objectName() == QLatin1String("LoginScreen");
+        },
+        8s));
+    // The cloud client came up: the configuration was fetched, nothing was refused.
+    EXPECT_TRUE(uninitialised.isInitialized());
+    EXPECT_EQ(cloud->requests("GET", QStringLiteral("/admin/vostrel$")).size(), 1);
+    EXPECT_FALSE(log.contains(QStringLiteral("Splash Initialization Error")));
+    EXPECT_EQ(log.count(QStringLiteral("cannot be read; no stored number")), 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("STEP 4: Mobile = ")));
+    EXPECT_FALSE(log.contains(QStringLiteral("STEP 13")));
+    ASSERT_TRUE(preferenceStore());
+    preferenceStore()->setString(mobileNumberKey, number);
+    EXPECT_EQ(PreferenceStore::open()->getString(mobileNumberKey), number);
+}
+
+TEST_F(SplashRoutingTest, ARefusedRestBaseIsNamedOnScreenOnce) {
+    restBase.emplace(QStringLiteral("documentRestBase"),
+                     cloud->documentRestBase().chopped(QStringLiteral("documents/").size()));
+    storeNumber(number);
+    cloud->putDocument(QStringLiteral("users/") + number, user(QStringLiteral("a@x")));
+    CloudAppCore uninitialised{&kit};
+    HostPlugins p = plugins();
+    p.cloudAppCore = &uninitialised;
+    app = std::make_unique<MyApp>(p);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return navigatorKey()->currentScreen() &&
+                   navigatorKey()->currentScreen()->objectName() == QLatin1String("LoginScreen");
+        },
+        8s));
+    const QList<QWidget*> toasts = BuildToast::openToasts(app.get());
+    ASSERT_EQ(toasts.size(), 1);
+    const auto* message = toasts.first()->findChild<QLabel*>(QStringLiteral("toastMessage"));
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->text(),
+              QStringLiteral("The setting documentRestBase must be an http(s) URL ending in documents/."));
 }

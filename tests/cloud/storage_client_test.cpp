@@ -92,6 +92,23 @@ TEST_F(StorageClientTest, FailuresCarryTheServiceMessageAndUnsafeIdsNameNothing)
         EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("upload: HTTP 503: Busy."));
     }
 
+    // A 200 from something else on the way (a captive portal, a proxy) stored nothing.
+    for (const QByteArray& body : {QByteArray("<html>Sign in to the guest network</html>"),
+                                   QByteArray(R"({"name":"profile_images/another_1.jpg","bucket":"b"})")}) {
+        DevCloud::Fault portal;
+        portal.status = 200;
+        portal.body = body;
+        cloud->injectFault("POST", QStringLiteral("^/v0/b/"), portal);
+        try {
+            run(StorageClient::uploadObject(QStringLiteral("profile_images/a_1.jpg"), "x",
+                                            QStringLiteral("image/jpeg"), std::chrono::seconds(5)));
+            ADD_FAILURE() << "taken as stored: " << body.toStdString();
+        } catch (const StorageError& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()),
+                      QStringLiteral("upload: the reply is not the object's metadata"));
+        }
+    }
+
     for (const char* id : {"", ".", "..", "a/b", "tab\there"})
         EXPECT_THROW(StorageClient::profileImageObjectName(QString::fromLatin1(id), 1), StorageError) << id;
     // Anything else is one segment, percent-encoded whole.

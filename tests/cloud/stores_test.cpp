@@ -122,8 +122,17 @@ TEST_F(StoresTest, OnePollPerStoreFollowsTheLatestNumber) {
     EXPECT_EQ(requestCount("GET", QStringLiteral("users/111$")), 0);
 
     auth.stopListening();
-    spin(50ms);
-    const int before = int(cloud->requests().size());
+    // A poll sent just before the stop may still arrive (late on a slow machine): wait for quiet.
+    int before = -1;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const int now = int(cloud->requests().size());
+            if (now == before) return true;
+            before = now;
+            spin(250ms);
+            return false;
+        },
+        10s));
     spin(300ms);
     EXPECT_EQ(int(cloud->requests().size()), before);
 }
@@ -312,4 +321,39 @@ TEST_F(StoresTest, AStoreDeletedWhileItsRequestsAreOutIsLeftAlone) {
     delete lateAdmin;
     spin(500ms); // the replies arrive and must find nobody to write to
     EXPECT_GE(cloud->requests().size(), 4);
+}
+
+TEST_F(StoresTest, SalaryReadsOfStoresDeletedMidwayAreLeftAlone) {
+    cloud->putDocument(QStringLiteral("users/1"), userFields(QStringLiteral("Asha")));
+    cloud->putDocument(QStringLiteral("company/c"),
+                       companyFields(QStringLiteral("a@x.test"), QStringLiteral("Acme")));
+    // Each case deletes the stores at a different wait of the computations.
+    for (const int deleteAfterMs : {0, 120, 260}) {
+        SCOPED_TRACE(deleteAfterMs);
+        cloud->clearFaults();
+        auto* lateAuth = new MyAuthProvider(kit);
+        auto* lateCompany = new CompanyProvider(kit);
+        run(lateAuth->mGetUser(QStringLiteral("1")));
+        run(lateCompany->mGetCompanyByEmail(QStringLiteral("a@x.test")));
+        ASSERT_TRUE(lateAuth->user() && lateCompany->organization());
+        DevCloud::Fault slow;
+        slow.delayMs = 100;
+        slow.times = -1;
+        cloud->injectFault("*", QStringLiteral("documents"), slow);
+        spawn(
+            [](MyAuthProvider* a, CompanyProvider* c) -> QCoro::Task<> {
+                co_await a->getMonthlySalaryTable(*c, QStringLiteral("1"), 12, 2026);
+            }(lateAuth, lateCompany),
+            "test");
+        spawn(
+            [](MyAuthProvider* a, CompanyProvider* c) -> QCoro::Task<> {
+                co_await a->calculateTodaySalary(*c, QDate(2026, 12, 14), QStringLiteral("1"));
+            }(lateAuth, lateCompany),
+            "test");
+        spin(std::chrono::milliseconds(deleteAfterMs));
+        delete lateAuth;
+        delete lateCompany;
+        spin(700ms); // the replies arrive and must find nobody to write to
+    }
+    EXPECT_FALSE(log.contains(QStringLiteral("ASYNC ERROR")));
 }

@@ -142,6 +142,26 @@ TEST_F(TodayStatsTest, SkipsRecordsWhoseTimestampIsUnusable) {
     EXPECT_TRUE(log.contains(QStringLiteral("Stats Sync: Received 6 records for today")));
 }
 
+TEST_F(TodayStatsTest, TimestampsNoScreenshotCanHaveAreSkippedWithOneLine) {
+    ScopedClock clock(localMs(2026, 12, 14, 12, 0));
+    const qint64 nine = localMs(2026, 12, 14, 9, 0);
+    const qint64 tomorrow = localMs(2026, 12, 15, 9, 0); // later days still count
+    DevCloud::Fault reply;
+    reply.status = 200;
+    for (const QByteArray& text :
+         {QByteArray("-9223372036854775808"), QByteArray("9223372036854775807"), QByteArray::number(nine),
+          QByteArray("1"), QByteArray::number(nine + 60000), QByteArray::number(tomorrow)})
+        reply.body += QByteArray(reply.body.isEmpty() ? "[" : ",") +
+                      R"({"document":{"fields":{"timestamp":{"stringValue":")" + text + R"("}}}})";
+    reply.body += "]";
+    cloud->injectFault("POST", QStringLiteral(":runQuery$"), reply);
+    run(auth.refreshStats(user));
+    EXPECT_EQ(auth.todayDuration(), 4min);
+    ASSERT_TRUE(auth.lastSyncedAt());
+    EXPECT_EQ(auth.lastSyncedAt()->toMSecsSinceEpoch(), tomorrow);
+    EXPECT_EQ(log.count(QStringLiteral("Stats Sync: skipped 3 records whose timestamp is no real time")), 1);
+}
+
 // A day whose local midnight does not exist (clocks jumped from 00:00 to 01:00): the day starts at 01:00.
 TEST_F(TodayStatsTest, DayWithoutMidnightStartsAtItsFirstInstant) {
     const QByteArray savedTz = qgetenv("TZ");

@@ -1,12 +1,16 @@
 // The session's evidence and its idle stop in the real window on an X display, with shortened periods:
 // the desktop is captured, uploaded and recorded, and the local file is removed; left alone, the
-// session shows the inactivity warning, counts down and stops; real input during the warning keeps it.
+// session shows the inactivity warning, counts down and stops; real input during the warning keeps it,
+// and the press that closes the warning reaches nothing under it.
 #include "desktop_harness.h"
 
 #include "core/timings.h"
 #include "main.h"
 #include "providers/my_auth_provider.h"
+#include "screens/home_screen/glassy_widgets.h"
+#include "screens/home_screen/header_bar.h"
 #include "screens/home_screen/home_screen.h"
+#include "screens/home_screen/segmented.h"
 #include "screens/home_screen/session_card.h"
 #include "screens/home_screen/start_stop_bar.h"
 #include "widgets/overlay_dialog.h"
@@ -15,8 +19,11 @@
 #include <QDir>
 #include <QImageReader>
 #include <QLabel>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <functional>
 
 using namespace desktop_harness;
 using namespace std::chrono_literals;
@@ -108,25 +115,62 @@ private slots:
         dialogNamed(&app.window(), QStringLiteral("idleDialog"))->finish(QStringLiteral("Ignore"));
     }
 
-    void inputDuringTheWarningKeepsTheSessionRunning() {
+    void thePressThatClosesTheWarningReachesNothingUnderIt() {
         QVERIFY(
             QTest::qWaitFor([&] { return !dialogNamed(&app.window(), QStringLiteral("idleDialog")); }, 3000));
-        QVERIFY(app.startSessionAtHome(home));
-        QVERIFY(QTest::qWaitFor([&] { return dialogNamed(&app.window(), QStringLiteral("idleWarning")); },
-                                10000));
-
-        // A real click on the dimmed window, outside the warning's card.
-        const QPoint corner = app.window().mapToGlobal(QPoint(6, app.window().height() - 6));
-        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(corner.x()),
-                         QString::number(corner.y()), QStringLiteral("click"), QStringLiteral("1")}));
-        QVERIFY(QTest::qWaitFor([&] { return !dialogNamed(&app.window(), QStringLiteral("idleWarning")); },
-                                3000));
-        QTest::qWait(1500);
-        QVERIFY(home->state().isWorking());
+        // More room than above: a loaded machine must not let the session end before it is seen running.
+        setIdleLimitMinutes(0.6);                     // the warning after 6 s without input
+        Timings::current().idleCountdownStep = 200ms; // and 6 s of countdown
+        GlassyIconButton* pin = home->header()->pinButton();
+        const QPoint taskTab =
+            home->segmented()->mapTo(&app.window(), QPoint(20, home->segmented()->height() / 2));
+        const struct {
+            const char* name;
+            std::function<bool(OverlayDialog*)> act;
+        } inputs[] = {
+            // "Continue Working" lies over the STOP WORKING bar.
+            {"a click at the centre of Continue Working",
+             [&](OverlayDialog* warning) {
+                 QPushButton* button = warning->button(QStringLiteral("Continue Working"));
+                 return button && clickAt(button->mapTo(&app.window(), button->rect().center()));
+             }},
+            {"a click on the dimmed Task tab", [&](OverlayDialog*) { return clickAt(taskTab); }},
+            {"Space with the pin focused",
+             [&](OverlayDialog*) {
+                 return xdotool(
+                     {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("space")});
+             }},
+        };
+        for (const auto& input : inputs) {
+            qInfo() << input.name;
+            if (!home->state().isWorking()) QVERIFY(app.startSessionAtHome(home));
+            pin->setFocus(Qt::TabFocusReason);
+            const bool pinned = home->state().isPinned();
+            QVERIFY(QTest::qWaitFor([&] { return dialogNamed(&app.window(), QStringLiteral("idleWarning")); },
+                                    10000));
+            QVERIFY(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+                             QString::number(app.window().winId())}));
+            QVERIFY(input.act(dialogNamed(&app.window(), QStringLiteral("idleWarning"))));
+            QVERIFY(QTest::qWaitFor(
+                [&] { return !dialogNamed(&app.window(), QStringLiteral("idleWarning")); }, 3000));
+            QTest::qWait(500);
+            QVERIFY(home->state().isWorking());
+            QCOMPARE(home->sessionCard()->startStopBar()->text(), QStringLiteral("STOP WORKING"));
+            QCOMPARE(home->state().selectedSegment(), QStringLiteral("Activities"));
+            QCOMPARE(home->state().isPinned(), pinned);
+        }
         QTest::mouseClick(home->sessionCard()->startStopBar(), Qt::LeftButton);
+        QVERIFY(!home->state().isWorking());
     }
 
 private:
+    // A real click at a point of the window (XTEST), which also counts as desktop input.
+    bool clickAt(const QPoint& inWindow) {
+        const QPoint at = app.window().mapToGlobal(inWindow);
+        return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                        QStringLiteral("click"), QStringLiteral("1")});
+    }
+
     void setIdleLimitMinutes(double minutes) {
         const QString path = QStringLiteral("users/") + number;
         std::optional<QJsonObject> user = app.cloud().documentFields(path);

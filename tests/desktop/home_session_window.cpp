@@ -1,8 +1,10 @@
 // The main screen in the real window on an X display: the host's window, the real platform services and
 // the dev cloud with the demo data. An employee on the bypass list signs in, picks an activity, starts a
-// session at home, sees the clock run, cannot close the window, stops, and then can.
+// session at home, sees the clock run, cannot close the window, stops, and then can. The window carries
+// the program's icon.
 #include "desktop_harness.h"
 #include "x11_close_request.h"
+#include "x11_window_icon.h"
 
 #include "screens/home_screen/home_screen.h"
 #include "screens/home_screen/session_card.h"
@@ -25,6 +27,11 @@ private slots:
     void initTestCase() {
         QString error;
         QVERIFY2(app.start(bypassNumber, &error), qPrintable(error));
+    }
+
+    void theWindowCarriesTheProgramsIcon() {
+        const QSize icon = windowManagerIconSize(window());
+        QVERIFY2(icon.width() >= 16 && icon.height() >= 16, "no _NET_WM_ICON on the window");
     }
 
     void signsInWithABypassNumber() { QVERIFY(app.signIn(bypassNumber)); }

@@ -11,8 +11,8 @@
 #include "screens/home_screen/header_bar.h"
 #include "screens/home_screen/home_screen.h"
 #include "screens/mini_window/mini_window.h"
-#include "screens/mini_window/pip_small_button.h"
 #include "settings.h"
+#include "widgets/line_icons.h"
 #include "widgets/overlay_dialog.h"
 
 #include <QAction>

@@ -270,6 +270,7 @@ HostPlugins FakePlatform::plugins() {
     table.connectivityProbe = &probe;
     table.filePicker = &filePicker;
     table.clipboard = &clipboard;
+    table.savePicker = &savePicker;
     return table;
 }
 
@@ -278,4 +279,11 @@ QCoro::Task<std::optional<QString>> FakeFilePicker::pickImageFile(QWidget*) {
     if (delay.count() > 0) co_await QCoro::sleepFor(delay);
     if (!failure.isEmpty()) throw std::runtime_error(failure.toStdString());
     co_return answer;
+}
+
+QCoro::Task<std::optional<QString>> FakeSavePicker::pickSavePath(SaveRequest request, QWidget*) {
+    requests.append(request);
+    if (fails) throw SavePickerError("no file chooser on this desktop");
+    std::optional<QString> chosen = answer; // co_return moves from what it is given: keep the member
+    co_return chosen;
 }

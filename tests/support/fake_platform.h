@@ -9,6 +9,7 @@
 #include "platform/file_picker.h"
 #include "platform/host_plugins.h"
 #include "platform/idle_clock.h"
+#include "platform/save_picker.h"
 #include "platform/screen_geometry.h"
 #include "platform/system_tray.h"
 #include "platform/url_launcher.h"
@@ -224,6 +225,16 @@ public:
     int setCount = 0;
 };
 
+// Answers the save dialog with `answer` (nullopt: the user cancels) or throws when `fails` is set.
+class FakeSavePicker final : public SavePicker {
+public:
+    QCoro::Task<std::optional<QString>> pickSavePath(SaveRequest request, QWidget* parent) override;
+
+    std::optional<QString> answer;
+    bool fails = false;
+    QList<SaveRequest> requests; // every dialog asked for
+};
+
 // All fakes together, with the plug-in table pointing at them.
 struct FakePlatform {
     FakeScreenGeometry screens;
@@ -236,6 +247,7 @@ struct FakePlatform {
     FakeConnectivityProbe probe;
     FakeFilePicker filePicker;
     FakeClipboard clipboard;
+    FakeSavePicker savePicker;
 
     HostPlugins plugins();
 };

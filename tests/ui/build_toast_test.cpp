@@ -80,7 +80,8 @@ TEST_F(BuildToastTest, SeveralOpenAtOnceAndUndoClosesOnlyItsOwn) {
 }
 
 TEST_F(BuildToastTest, EachLeavesAfterItsOwnDuration) {
-    BuildToast::setDurationForTests(400ms);
+    // Room for a slow (sanitized, loaded) machine between the two shows.
+    BuildToast::setDurationForTests(1500ms);
     BuildToast::show(screen, QStringLiteral("a"), QStringLiteral("A"));
     QPointer<QWidget> first = BuildToast::openToasts(screen).value(0);
     testing_support::spin(200ms);

@@ -6,6 +6,7 @@
 #include "screens/home_screen/glassy_widgets.h"
 #include "screens/home_screen/header_bar.h"
 #include "screens/home_screen/user_card.h"
+#include "support/scoped_home.h"
 
 #include <QAction>
 #include <QMenu>
@@ -19,27 +20,6 @@ namespace {
 void clickCentre(QWidget* w) {
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
 }
-
-// HOME and the XDG configuration in a private folder, so the test picture goes to its documents.
-class ScopedHome {
-public:
-    explicit ScopedHome(const QString& path)
-        : m_home(qgetenv("HOME"))
-        , m_config(qgetenv("XDG_CONFIG_HOME")) {
-        qputenv("HOME", path.toUtf8());
-        qputenv("XDG_CONFIG_HOME", (path + QStringLiteral("/.config")).toUtf8());
-    }
-    ~ScopedHome() {
-        qputenv("HOME", m_home);
-        if (m_config.isEmpty())
-            qunsetenv("XDG_CONFIG_HOME");
-        else
-            qputenv("XDG_CONFIG_HOME", m_config);
-    }
-
-private:
-    QByteArray m_home, m_config;
-};
 
 } // namespace
 

@@ -95,6 +95,10 @@ protected:
 
 TEST_F(GalleryTest, TheMainViewOpensTheDayBySessionAndResizingOnlyRelaysItOut) {
     seedDays();
+    // 24,800 a month over December's 31 days of 8 hours: 100 an hour.
+    QJsonObject user = userDocument();
+    user.insert(QStringLiteral("salary"), integer(24800));
+    cloud->putDocument(QStringLiteral("users/") + employee, user);
     HomeScreen* screen = openHome();
     const int before = queries();
     pressScreenshots(screen);
@@ -102,15 +106,19 @@ TEST_F(GalleryTest, TheMainViewOpensTheDayBySessionAndResizingOnlyRelaysItOut) {
     ASSERT_NE(g, nullptr);
     ASSERT_TRUE(waitUntil([&] { return settled(g); }));
     ASSERT_EQ(g->content(), GalleryView::Content::Day);
-    EXPECT_EQ(queries() - before, 1);
     // The whole collection: no filter, order or limit.
-    const auto read = cloud->requests("POST", QStringLiteral("/users/9876543210:runQuery")).last();
-    EXPECT_EQ(read.body, QByteArray(R"({"structuredQuery":{"from":[{"collectionId":"screenshots"}]}})"));
+    QList<QByteArray> bodies;
+    for (const auto& r : cloud->requests("POST", QStringLiteral("/users/9876543210:runQuery")))
+        bodies << r.body;
+    EXPECT_TRUE(bodies.contains(R"({"structuredQuery":{"from":[{"collectionId":"screenshots"}]}})"));
+    // The day's earnings come from the salary computation (its own read): 0.1 h at 100 an hour.
+    EXPECT_TRUE(waitUntil(
+        [&] { return g->banner()->earningsLabel()->text() == QStringLiteral("Day Earnings: ₹ 10.00"); }));
+    EXPECT_EQ(queries() - before, 2);
 
     EXPECT_EQ(g->titleLabel()->text(), QStringLiteral("Screenshots & Work Sessions (14 Dec 2026)"));
     EXPECT_EQ(g->banner()->activeHoursLabel()->text(),
               QStringLiteral("Active Hours: 0h 6m (3 valid shots • 2 sessions)"));
-    EXPECT_EQ(g->banner()->earningsLabel()->text(), QStringLiteral("Day Earnings: ₹ 0.00"));
     ASSERT_EQ(g->sessionCards().size(), 2);
     SessionCardView* first = g->sessionCards()[0];
     SessionCardView* second = g->sessionCards()[1];
@@ -158,7 +166,7 @@ TEST_F(GalleryTest, TheMainViewOpensTheDayBySessionAndResizingOnlyRelaysItOut) {
     EXPECT_TRUE(first->header()->isSideBySide());
     EXPECT_FALSE(g->banner()->isStacked());
     spin(50ms);
-    EXPECT_EQ(queries() - before, 1);
+    EXPECT_EQ(queries() - before, 2);
     EXPECT_EQ(g->readCount(), 1);
 }
 

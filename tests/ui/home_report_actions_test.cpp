@@ -2,9 +2,9 @@
 
 #include "dialogs/past_reports/past_reports_dialog.h"
 #include "dialogs/report/report_dialog.h"
-#include "screens/home_screen/clamped_label.h"
 #include "screens/home_screen/quick_action_button.h"
 #include "screens/home_screen/session_card.h"
+#include "widgets/elided_label.h"
 
 #include <QTest>
 

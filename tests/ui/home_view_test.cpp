@@ -1,10 +1,15 @@
 #include "cloud/home_fixture.h"
 
 #include "constant.h"
+#include "dialogs/diagnostics/diagnostic_dialog.h"
+#include "dialogs/gallery/gallery_dialog.h"
+#include "dialogs/past_reports/past_reports_dialog.h"
+#include "dialogs/report/report_dialog.h"
+#include "dialogs/salary/pc_salary_report_dialog.h"
+#include "screens/auth_screens/phone_input.h"
 #include "screens/home_screen/activity_picker.h"
 #include "screens/home_screen/announcement_card.h"
 #include "screens/home_screen/avatar.h"
-#include "screens/home_screen/clamped_label.h"
 #include "screens/home_screen/glassy_widgets.h"
 #include "screens/home_screen/header_bar.h"
 #include "screens/home_screen/segmented.h"
@@ -13,11 +18,20 @@
 #include "screens/home_screen/stat_tile.h"
 #include "screens/home_screen/status_bar.h"
 #include "screens/home_screen/user_card.h"
+#include "support/scoped_home.h"
+#include "widgets/clamped_label.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QComboBox>
+#include <QHash>
 #include <QMenu>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace home_testing;
 
@@ -78,6 +92,30 @@ TEST_F(HomeViewTest, TheRegionsShowTheStoresAndFollowTheirChanges) {
     pollUser(user);
     EXPECT_EQ(card->nameLabel()->text(), QStringLiteral("Raj kumar singh"));
     EXPECT_EQ(card->avatar()->initials(), QStringLiteral("RK"));
+}
+
+TEST_F(HomeViewTest, TextsOfAnyLengthAreCutToWhatTheCardsShow) {
+    HomeScreen* screen = openHome();
+    QJsonObject company = companyDocument();
+    company.insert(QStringLiteral("companyName"), str(QString(50000, QLatin1Char('c'))));
+    company.insert(QStringLiteral("systemMessage"), str(QString(200000, QLatin1Char('s'))));
+    cloud->putDocument(QStringLiteral("company/demo"), company);
+    run(this->company().mGetCompanyByEmail(companyMail));
+    QJsonObject user = userDocument();
+    user.insert(QStringLiteral("name"), str(QString(50000, QLatin1Char('n'))));
+    user.insert(QStringLiteral("designation"), str(QString(50000, QLatin1Char('d'))));
+    pollUser(user);
+
+    UserCard* card = screen->userCard();
+    const QString name = card->nameLabel()->text();
+    EXPECT_LE(name.size(), 100);
+    EXPECT_TRUE(name.startsWith(QStringLiteral("Nnnn")));
+    const QString line = card->designationLabel()->text();
+    EXPECT_LE(line.size(), 2 * 100 + 4);
+    EXPECT_TRUE(line.startsWith(QStringLiteral("Dddd")));
+    EXPECT_TRUE(line.contains(QStringLiteral(" at Cccc")));
+    EXPECT_LE(screen->announcement()->messageLabel()->text().size(), 2000);
+    EXPECT_TRUE(screen->announcement()->isVisible());
 }
 
 TEST_F(HomeViewTest, TheUserCardSpinsUntilThereIsAUser) {
@@ -204,9 +242,9 @@ TEST_F(HomeViewTest, TheStatusBarFollowsTheSessionAndTheNetwork) {
     run(auth().refreshStats(employee));
     EXPECT_EQ(bar->statusText(), QStringLiteral("Sync Pending..."));
 
-    EXPECT_EQ(bar->wifiIcon()->icon(), HomeIcon::Wifi);
+    EXPECT_EQ(bar->wifiIcon()->icon(), LineIcon::Wifi);
     fakes.probe.outcome = FakeConnectivityProbe::Outcome::Throws;
-    ASSERT_TRUE(waitUntil([&] { return bar->wifiIcon()->icon() == HomeIcon::WifiOff; }));
+    ASSERT_TRUE(waitUntil([&] { return bar->wifiIcon()->icon() == LineIcon::WifiOff; }));
     EXPECT_GT(bar->wifiIcon()->color().red(), bar->wifiIcon()->color().green());
     EXPECT_EQ(bar->statusText(), QStringLiteral("Idle")); // the lost connection stopped the session
 }
@@ -215,11 +253,11 @@ TEST_F(HomeViewTest, ThePinTogglesTheWindowsPlaceOnTop) {
     HomeScreen* screen = openHome();
     GlassyIconButton* pin = screen->header()->pinButton();
     EXPECT_TRUE(pin->isActive());
-    EXPECT_EQ(pin->homeIcon(), HomeIcon::Pin);
+    EXPECT_EQ(pin->symbol(), LineIcon::Pin);
     QTest::mouseClick(pin, Qt::LeftButton);
     EXPECT_FALSE(state(screen).isPinned());
     EXPECT_FALSE(pin->isActive());
-    EXPECT_EQ(pin->homeIcon(), HomeIcon::PinOutlined);
+    EXPECT_EQ(pin->symbol(), LineIcon::PinOutlined);
     EXPECT_EQ(fakes.windowManager.calls.last(), QStringLiteral("setAlwaysOnTop(false)"));
     QTest::mouseClick(pin, Qt::LeftButton);
     EXPECT_TRUE(pin->isActive());
@@ -233,6 +271,11 @@ TEST_F(HomeViewTest, ASegmentTapOnlyMovesTheHighlight) {
     EXPECT_EQ(state(screen).selectedSegment(), QStringLiteral("Task"));
     EXPECT_EQ(segmented->selected(), QStringLiteral("Task"));
     EXPECT_FALSE(state(screen).selectedActivity());
+    // From the keyboard too.
+    QTest::keyClick(segmented, Qt::Key_Right);
+    EXPECT_EQ(state(screen).selectedSegment(), QStringLiteral("Activities"));
+    QTest::keyClick(segmented, Qt::Key_End);
+    EXPECT_EQ(state(screen).selectedSegment(), QStringLiteral("Project"));
 }
 
 TEST_F(HomeViewTest, TheSettingsMenuLogsOut) {
@@ -280,4 +323,243 @@ TEST_F(HomeViewTest, TheActivityPopUpStaysSmallAndScrolls) {
     EXPECT_TRUE(combo->view()->verticalScrollBar()->isVisible() ||
                 combo->view()->verticalScrollBar()->maximum() > 0);
     combo->hidePopup();
+}
+
+// ---- Accessibility and keyboard ------------------------------------------------------------------
+
+namespace {
+
+bool isInteractive(const QAccessibleInterface* a) {
+    switch (a->role()) {
+    case QAccessible::PushButton:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::ComboBox:
+    case QAccessible::EditableText:
+    case QAccessible::SpinBox:
+    case QAccessible::Slider:
+    case QAccessible::ButtonMenu:
+    case QAccessible::ButtonDropDown:
+    case QAccessible::Link:
+    case QAccessible::PageTab:
+        return true;
+    default:
+        return a->state().focusable;
+    }
+}
+
+double luminance(const QColor& c) {
+    const auto channel = [](double v) {
+        v /= 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+// The strongest contrast between a row's ground (its commonest colour) and any pixel inside the row,
+// away from a frame drawn on its edge.
+double rowContrast(const QImage& image, const QRect& row) {
+    const QRect inner = row.adjusted(4, 3, -4, -3).intersected(image.rect());
+    QHash<QRgb, int> counts;
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+        for (int x = inner.left(); x <= inner.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb commonest = 0;
+    for (auto it = counts.begin(); it != counts.end(); ++it)
+        if (it.value() > counts.value(commonest)) commonest = it.key();
+    const double ground = luminance(QColor(commonest));
+    double best = 1;
+    for (auto it = counts.begin(); it != counts.end(); ++it) {
+        const double l = luminance(QColor(it.key()));
+        best = std::max(best, (std::max(l, ground) + 0.05) / (std::min(l, ground) + 0.05));
+    }
+    return best;
+}
+
+// Every visible control under `root` whose accessible name is empty, by class and object name.
+void collectUnnamed(QAccessibleInterface* a, QStringList* unnamed, QStringList* names) {
+    if (!a || a->state().invisible) return;
+    const QString name = a->text(QAccessible::Name);
+    names->append(name);
+    if (isInteractive(a) && name.trimmed().isEmpty()) {
+        QObject* o = a->object();
+        unnamed->append(QString::fromLatin1(o ? o->metaObject()->className() : "?") + QLatin1Char('#') +
+                        (o ? o->objectName() : QString()));
+    }
+    for (int i = 0; i < a->childCount(); ++i)
+        collectUnnamed(a->child(i), unnamed, names);
+}
+
+// Gives every visible, enabled control under `root` that Tab can reach the keyboard focus and checks
+// that it looks different with it; `away` takes the focus in between. Returns how many were checked.
+int checkFocusShows(QWidget* root, QWidget* away) {
+    int checked = 0;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisible() || !w->isEnabled()) continue;
+        SCOPED_TRACE(std::string(w->metaObject()->className()) + "#" + w->objectName().toStdString());
+        away->setFocus(); // nothing under the root has it
+        spin(5ms);
+        const QImage before = w->grab().toImage();
+        w->setFocus(Qt::TabFocusReason);
+        spin(5ms);
+        EXPECT_TRUE(w->hasFocus());
+        EXPECT_NE(w->grab().toImage(), before) << "focused and unfocused look the same";
+        ++checked;
+    }
+    return checked;
+}
+
+} // namespace
+
+TEST_F(HomeViewTest, TheAccessibleTreeNamesEveryControlAndValue) {
+    HomeScreen* screen = openHome();
+    ASSERT_TRUE(waitUntil([&] { return !screen->userCard()->isLoading(); }));
+    QStringList unnamed, names;
+    collectUnnamed(QAccessible::queryAccessibleInterface(screen), &unnamed, &names);
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QStringLiteral(", ")).toStdString();
+    // The values are read out with their names, the header's symbols by what they do.
+    for (const QString& expected :
+         {QStringLiteral("Session 00:00"), QStringLiteral("Today 00:00"), QStringLiteral("Synced At --:--"),
+          QStringLiteral("Synced Never"), QStringLiteral("Idle"), QStringLiteral("Internet connected"),
+          QStringLiteral("System Diagnostics"), QStringLiteral("Work Schedule"),
+          QStringLiteral("Keep on top"), QStringLiteral("Mini window"), QStringLiteral("Settings"),
+          QStringLiteral("Current Activity"), QStringLiteral("Profile & ID")})
+        EXPECT_TRUE(names.contains(expected)) << expected.toStdString();
+
+    // The sign-in screen, its code step shown.
+    auto* login = new LoginScreen;
+    app->navigator().replaceAll(login);
+    login->findChild<QWidget*>(QStringLiteral("codeStep"))->show();
+    unnamed.clear();
+    names.clear();
+    collectUnnamed(QAccessible::queryAccessibleInterface(login), &unnamed, &names);
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QStringLiteral(", ")).toStdString();
+    for (const QString& expected : {QStringLiteral("Mobile number"), QStringLiteral("OTP digit 1 of 6"),
+                                    QStringLiteral("OTP digit 6 of 6")})
+        EXPECT_TRUE(names.contains(expected)) << expected.toStdString();
+}
+
+TEST_F(HomeViewTest, EveryFocusableControlShowsItsFocus) {
+    HomeScreen* home = openHome();
+    ASSERT_TRUE(waitUntil([&] { return !home->userCard()->isLoading(); }));
+    app->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app.get()));
+    const auto check = [&](QWidget* screen) { return checkFocusShows(screen, app.get()); };
+    EXPECT_GE(check(home), 6); // pin, minimise, settings, segments, activity, start/stop
+
+    auto* login = new LoginScreen;
+    app->navigator().replaceAll(login);
+    spin(20ms);
+    EXPECT_GE(check(login), 3);
+}
+
+// Each employee dialog over the main screen, with something to show: every control has a name and
+// every one that Tab reaches shows its focus.
+TEST_F(HomeViewTest, EveryEmployeeDialogNamesItsControlsAndShowsTheirFocus) {
+    screenshotAt(QTime(9, 30));
+    cloud->putDocument(QStringLiteral("users/%1/reports/2026-12-14").arg(employee),
+                       {{QStringLiteral("reportTitle"), str(QStringLiteral("Daily Report"))},
+                        {QStringLiteral("description"), str(QStringLiteral("Wrote the tests"))},
+                        {QStringLiteral("timestamp"), integer(mondayMorning())}});
+    QTemporaryDir home; // the diagnostics' test picture goes to its documents folder
+    ASSERT_TRUE(home.isValid());
+    const ScopedHome privateHome(home.path());
+    HomeScreen* screen = openHome();
+    ASSERT_TRUE(waitUntil([&] { return !screen->userCard()->isLoading(); }));
+    app->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app.get()));
+    const auto press = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); };
+    const auto action = [screen](const QString& name) { return screen->findChild<QAbstractButton*>(name); };
+    const auto salary = [this]() -> PcSalaryReportDialogWidget* {
+        OverlayDialog* d = dialog(QStringLiteral("salaryReportDialog"));
+        return d ? d->findChild<PcSalaryReportDialogWidget*>() : nullptr;
+    };
+    const auto salaryLoaded = [salary] {
+        PcSalaryReportDialogWidget* w = salary();
+        return w && !w->isLoading() && w->loadedMonth().has_value();
+    };
+
+    const struct {
+        const char* name;
+        QString dialog;
+        std::function<void()> open;
+        std::function<bool(OverlayDialog*)> ready;
+    } cases[] = {
+        {"report", QStringLiteral("reportDialog"), [&] { press(screen->sessionCard()->reportButton()); },
+         [](OverlayDialog* d) {
+             auto* r = d->findChild<ReportDialog*>();
+             return r && !r->isLoading();
+         }},
+        {"past reports", QStringLiteral("pastReportsDialog"),
+         [&] { press(action(QStringLiteral("myReportsAction"))); },
+         [](OverlayDialog* d) {
+             auto* p = d->findChild<PastReportsDialog*>();
+             return p && !p->isReading();
+         }},
+        {"salary", QStringLiteral("salaryReportDialog"),
+         [&] { press(action(QStringLiteral("salaryAction"))); },
+         [&](OverlayDialog*) { return salaryLoaded(); }},
+        {"salary breakdown", QStringLiteral("salaryInfoDialog"),
+         [&] {
+             press(action(QStringLiteral("salaryAction")));
+             ASSERT_TRUE(waitUntil(salaryLoaded));
+             press(salary()->infoButton());
+         },
+         [](OverlayDialog*) { return true; }},
+        {"gallery", QStringLiteral("screenshotGalleryDialog"),
+         [&] { press(action(QStringLiteral("screenshotsAction"))); },
+         [](OverlayDialog* d) {
+             auto* g = d->findChild<GalleryView*>();
+             return g && g->content() == GalleryView::Content::Day;
+         }},
+        {"ID card", QStringLiteral("companyAndIdCardDialog"),
+         [&] { press(action(QStringLiteral("profileAction"))); }, [](OverlayDialog*) { return true; }},
+        {"schedule", QStringLiteral("weeklyScheduleDialog"),
+         [&] { press(screen->header()->calendarButton()); }, [](OverlayDialog*) { return true; }},
+        {"diagnostics", QStringLiteral("diagnosticDialog"),
+         [&] { press(screen->header()->diagnosticsButton()); },
+         [](OverlayDialog* d) {
+             auto* v = d->findChild<DiagnosticDialog*>();
+             return v && !v->state().isRunning() &&
+                    v->state().steps().last().status != TestStatus::pending; // a whole run is over
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        OverlayDialog* d = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (d = dialog(c.dialog)) != nullptr && c.ready(d); }, 10s));
+        spin(20ms);
+        QStringList unnamed, names;
+        collectUnnamed(QAccessible::queryAccessibleInterface(d), &unnamed, &names);
+        EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QStringLiteral(", ")).toStdString();
+        EXPECT_GE(checkFocusShows(d, app.get()), 1);
+        for (OverlayDialog* open : OverlayDialog::openDialogs(app.get()))
+            open->finish();
+        ASSERT_TRUE(waitUntil([&] { return OverlayDialog::openDialogs(app.get()).isEmpty(); }));
+    }
+}
+
+TEST_F(HomeViewTest, TheChosenRowOfAListStaysLegible) {
+    HomeScreen* home = openHome();
+    auto* login = new LoginScreen; // not shown: only its country list is looked at
+    login->setParent(app.get());
+    const struct {
+        const char* name;
+        QComboBox* combo;
+    } lists[] = {{"activities", home->activityPicker()->combo()},
+                 {"countries", login->phoneInput()->countrySelector()}};
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.name);
+        list.combo->showPopup();
+        QAbstractItemView* view = list.combo->view();
+        ASSERT_TRUE(waitUntil([&] { return view->isVisible(); }));
+        const QModelIndex row = view->model()->index(1, 0);
+        view->setCurrentIndex(row);
+        spin(20ms);
+        const QImage shot = view->viewport()->grab().toImage();
+        EXPECT_GE(rowContrast(shot, view->visualRect(row)), 4.5);
+        list.combo->hidePopup();
+    }
+    delete login;
 }

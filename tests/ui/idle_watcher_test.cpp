@@ -1,3 +1,4 @@
+#include "constant.h"
 #include "core/async.h"
 #include "core/log.h"
 #include "core/timings.h"
@@ -10,9 +11,11 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -184,6 +187,72 @@ TEST_F(IdleWatcherTest, InputDeliveredToTheApplicationKeepsTheSession) {
     EXPECT_FALSE(log.contains(QStringLiteral("DEBUG: Closing Warning Dialog...")));
 }
 
+TEST_F(IdleWatcherTest, ThePressThatClosesTheWarningReachesNothingUnderIt) {
+    // Controls under the warning, as the main view has them: a bar over the whole window and a
+    // focused button. Input goes through the window, as the windowing system delivers it.
+    QPushButton under(&window);
+    under.setGeometry(window.rect());
+    under.setFocusPolicy(Qt::StrongFocus);
+    int pressed = 0;
+    QObject::connect(&under, &QPushButton::clicked, [&] { ++pressed; });
+    under.show();
+    QWindow* handle = window.windowHandle();
+    ASSERT_NE(handle, nullptr);
+
+    const auto centreOf = [&](QWidget* w) { return w->mapTo(&window, w->rect().center()); };
+    const struct {
+        const char* name;
+        std::function<void()> act;
+    } inputs[] = {
+        {"click on Continue Working",
+         [&] {
+             QTest::mouseClick(handle, Qt::LeftButton, {},
+                               centreOf(warnings().first()->button(QStringLiteral("Continue Working"))));
+         }},
+        {"click on the dimmed window",
+         [&] { QTest::mouseClick(handle, Qt::LeftButton, {}, QPoint(20, 20)); }},
+        {"double click on Continue Working",
+         [&] {
+             QTest::mouseDClick(handle, Qt::LeftButton, {},
+                                centreOf(warnings().first()->button(QStringLiteral("Continue Working"))));
+         }},
+        {"Space", [&] { QTest::keyClick(handle, Qt::Key_Space); }},
+        {"Return", [&] { QTest::keyClick(handle, Qt::Key_Return); }},
+    };
+    for (const auto& input : inputs) {
+        SCOPED_TRACE(input.name);
+        pressed = 0;
+        under.setFocus();
+        watch(100);
+        ASSERT_EQ(warnings().size(), 1);
+        input.act();
+        settle();
+        EXPECT_TRUE(warnings().isEmpty());
+        EXPECT_EQ(pressed, 0);
+        EXPECT_EQ(host.stops, 0);
+    }
+
+    // Once the warning is gone the same input works again.
+    QTest::mouseClick(handle, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(pressed, 1);
+
+    // A dialog opened over the warning still takes its press, which closes the warning too.
+    watch(100);
+    OverlayDialog::Options above;
+    above.buttons = {QStringLiteral("OK")};
+    QPointer<OverlayDialog> dialog = OverlayDialog::open(&window, above);
+    std::optional<QString> answer;
+    QObject receiver;
+    QObject::connect(dialog, &OverlayDialog::finished, &receiver,
+                     [&](const std::optional<QString>& r) { answer = r; });
+    settle(); // laid out
+    QTest::mouseClick(handle, Qt::LeftButton, {}, centreOf(dialog->button(QStringLiteral("OK"))));
+    settle();
+    EXPECT_EQ(answer, std::optional<QString>(QStringLiteral("OK")));
+    EXPECT_TRUE(warnings().isEmpty());
+    EXPECT_EQ(pressed, 1);
+}
+
 TEST_F(IdleWatcherTest, ActivityElsewhereDoesNotCloseAnOpenWarning) {
     watch(95);
     ASSERT_TRUE(watcher->isIdleWarningShown());
@@ -325,6 +394,14 @@ TEST_F(IdleWatcherTest, IdleDialogChoices) {
     host.idleTime = qint64(0);
     watch(0);
     ASSERT_EQ(idleDialogs().size(), 1);
+    // "Ignore" is outlined in the accent: its edge is the accent, its inside white.
+    const QImage ignore = idleDialogs().first()->button(QStringLiteral("Ignore"))->grab().toImage();
+    const QColor edge = ignore.pixelColor(1, ignore.height() / 2);
+    EXPECT_LT(std::abs(edge.red() - primaryColor.red()) + std::abs(edge.green() - primaryColor.green()) +
+                  std::abs(edge.blue() - primaryColor.blue()),
+              60)
+        << edge.name().toStdString();
+    EXPECT_EQ(ignore.pixelColor(6, 6).rgb(), QColor(Qt::white).rgb());
     QTest::mouseClick(idleDialogs().first()->button(QStringLiteral("Ignore")), Qt::LeftButton);
     settle();
     EXPECT_TRUE(idleDialogs().isEmpty());
@@ -363,6 +440,27 @@ TEST_F(IdleWatcherTest, AFailedCloseIsLoggedAndReleasesTheGuard) {
     EXPECT_TRUE(watcher->isIdleWarningShown()); // a new warning can open and close
     run(watcher->cancelWarning());
     EXPECT_FALSE(watcher->isIdleWarningShown());
+}
+
+TEST_F(IdleWatcherTest, TheWarningsPanelHidesWhatLiesUnderIt) {
+    // The red STOP WORKING bar under the whole panel: nothing of it may show through.
+    QWidget red(&window);
+    red.setGeometry(window.rect());
+    red.setStyleSheet(QStringLiteral("background: #DC2626;"));
+    red.show();
+    watch(100);
+    ASSERT_EQ(warnings().size(), 1);
+    settle();
+    QWidget* card = warnings().first()->card();
+    const QImage shot = window.grab().toImage();
+    const QRect inside = card->geometry().translated(warnings().first()->pos()).adjusted(12, 12, -12, -12);
+    for (const QPoint at :
+         {inside.topLeft(), inside.bottomLeft(), QPoint(inside.left(), inside.center().y())}) {
+        const QColor c = shot.pixelColor(at);
+        EXPECT_GE(std::min({c.red(), c.green(), c.blue()}), 245) << c.name().toStdString();
+        EXPECT_LE(std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}), 4)
+            << c.name().toStdString();
+    }
 }
 
 TEST_F(IdleWatcherTest, TeardownRemovesTheWarningAtOnce) {

@@ -8,7 +8,6 @@
 #include "platform/cloud/cloud_app_core.h"
 #include "platform/cloud/firestore_kit.h"
 #include "providers/my_auth_provider.h"
-#include "screens/auth_screens/busy_spinner.h"
 #include "screens/auth_screens/code_input.h"
 #include "screens/auth_screens/phone_input.h"
 #include "screens/auth_screens/resend_control.h"
@@ -16,6 +15,7 @@
 #include "settings.h"
 #include "support/fake_platform.h"
 #include "widgets/build_toast.h"
+#include "widgets/busy_spinner.h"
 #include "widgets/shared_preferance.h"
 
 #include <QComboBox>
@@ -286,8 +286,14 @@ TEST_F(LoginScreenTest, SmsCodeSignsInOnceEvenWhenLoginIsPressedTwice) {
     spin(200ms); // the second reply arrives after the first has signed in
     EXPECT_EQ(homeShown, 1);
     EXPECT_EQ(storedNumber(), smsUser);
-    EXPECT_EQ(toastMessages().count(QStringLiteral("Invalid OTP")), 1);
-    EXPECT_EQ(log.count(QStringLiteral("MSG91 VERIFY OTP: ")), 3);
+    // The two presses went out on connections of their own: either reply may come first. A refusal
+    // that comes after the sign-in is dropped; one that comes before it is shown, as for any press.
+    QStringList replies;
+    for (const QString& line : log.lines())
+        if (line.startsWith(QLatin1String("MSG91 VERIFY OTP: "))) replies << line;
+    ASSERT_EQ(replies.size(), 3);
+    const bool refusalCameFirst = replies.last().contains(QLatin1String("success"));
+    EXPECT_EQ(toastMessages().count(QStringLiteral("Invalid OTP")), refusalCameFirst ? 2 : 1);
 }
 
 TEST_F(LoginScreenTest, ANewNumbersSendForgetsTheEarlierRequest) {
@@ -333,7 +339,7 @@ TEST_F(LoginScreenTest, FailedSendsReturnToPhoneEntry) {
              "data: 401, Unauthorized")},
         {"not JSON", 200, "<html>",
          QStringLiteral("Exception: Error exception OTP: Exception: Error sending OTP: "
-                        "Exception: Reply is not a JSON object")},
+                        "Reply is not a JSON object")},
         {"not a success", 200, R"({"type":"error","message":"quota"})", QStringLiteral("Failed to send OTP")},
     };
     for (const auto& c : cases) {
@@ -391,6 +397,37 @@ TEST_F(LoginScreenTest, InputIsFrozenWhileSending) {
     EXPECT_FALSE(screen->phoneInput()->isFrozen());
 }
 
+TEST_F(LoginScreenTest, ThePhoneFieldTakesDigitsOnly) {
+    const struct {
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"+919876543210", "919876543210"},
+        {"98 765-43210", "9876543210"},
+        {"abc9876543210", "9876543210"},
+    };
+    for (const auto& c : cases) {
+        enterPhone(QString::fromLatin1(c.typed));
+        EXPECT_EQ(numberField()->text(), QString::fromLatin1(c.shown)) << c.typed;
+        EXPECT_EQ(screen->enteredPhone()->number, smsUser) << c.typed;
+    }
+}
+
+TEST_F(LoginScreenTest, TabReachesEveryControlOfThePhoneStep) {
+    numberField()->setFocus(Qt::TabFocusReason);
+    QList<QWidget*> reached;
+    for (int i = 0; i < 6; ++i) {
+        QWidget* focused = app->focusWidget();
+        ASSERT_NE(focused, nullptr);
+        if (!reached.contains(focused)) reached << focused;
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    EXPECT_TRUE(reached.contains(screen->phoneInput()->countrySelector()));
+    EXPECT_TRUE(reached.contains(numberField()));
+    EXPECT_TRUE(reached.contains(screen->sendButton()));
+    EXPECT_EQ(reached.size(), 3) << "a stop that shows nothing";
+}
+
 TEST_F(LoginScreenTest, ResendCountsDownThenResends) {
     timings->resendTick = 60ms;
     timings->resendCountdown = 180ms; // three steps
@@ -412,6 +449,7 @@ TEST_F(LoginScreenTest, ResendCountsDownThenResends) {
     DevCloud::Fault slow;
     slow.delayMs = 200;
     cloud->injectFault("POST", QStringLiteral("retryOtp$"), slow);
+    button->setFocus(Qt::TabFocusReason);
     button->click();
     EXPECT_EQ(resend->state(), ResendControl::State::Loading);
     EXPECT_FALSE(button->isEnabled());
@@ -420,6 +458,7 @@ TEST_F(LoginScreenTest, ResendCountsDownThenResends) {
     EXPECT_EQ(resend->state(), ResendControl::State::Countdown);
     EXPECT_EQ(button->text(), QStringLiteral("Resend OTP (3)"));
     expectToast(QStringLiteral("OTP resent on +91") + smsUser, QStringLiteral("OTP"), toastBlue);
+    EXPECT_EQ(app->focusWidget(), screen->codeInput()->cell(0)) << "typed digits land in the code";
     const QList<DevCloud::LoggedRequest> retries = otpRequests(QStringLiteral("retryOtp"));
     ASSERT_EQ(retries.size(), 1);
     EXPECT_TRUE(retries[0].body.endsWith(",\"retryChannel\":11}"));
@@ -485,4 +524,21 @@ TEST_F(LoginScreenTest, TwoSuccessfulVerifyRepliesOpenOneMainScreen) {
     spin(300ms);
     EXPECT_EQ(homeShown, 1);
     EXPECT_EQ(storedNumber(), smsUser);
+}
+
+TEST_F(LoginScreenTest, ARootGoneWhileTheSendLooksUpTheUserAsksNothingMore) {
+    DevCloud::Fault slow;
+    slow.delayMs = 300;
+    cloud->injectFault("GET", QStringLiteral("users/") + smsUser + QLatin1Char('$'), slow);
+    enterPhone(smsUser);
+    screen->sendButton()->click();
+    ASSERT_TRUE(
+        waitUntil([&] { return !cloud->requests("GET", QStringLiteral("users/") + smsUser).isEmpty(); }));
+
+    // The screen and the stores go while the user is on its way; its reply finds neither.
+    app.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    spin(600ms);
+    EXPECT_TRUE(cloud->requests("GET", QStringLiteral("documents/activities$")).isEmpty());
+    EXPECT_TRUE(otpRequests().isEmpty());
 }

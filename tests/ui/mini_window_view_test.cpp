@@ -3,11 +3,10 @@
 
 #include "constant.h"
 #include "screens/home_screen/header_bar.h"
-#include "screens/home_screen/home_icons.h"
 #include "screens/home_screen/status_bar.h"
 #include "screens/mini_window/mini_window.h"
-#include "screens/mini_window/pip_small_button.h"
 #include "session/system_status.h"
+#include "widgets/line_icons.h"
 
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -69,7 +68,7 @@ TEST_F(MiniWindowViewTest, ReplacesTheMainViewAndFollowsTheSession) {
     EXPECT_EQ(mini->statusLabel()->text(), QStringLiteral("WORKING..."));
     EXPECT_EQ(mini->statusLabel()->palette().color(QPalette::WindowText),
               miniWindowStatusColor(SystemStatus::Working));
-    EXPECT_EQ(mini->wifiIcon()->icon(), HomeIcon::Wifi);
+    EXPECT_EQ(mini->wifiIcon()->icon(), LineIcon::Wifi);
     ASSERT_TRUE(waitUntil([&] { return s.sessionText() == QStringLiteral("00:00:02"); }));
     EXPECT_EQ(mini->sessionLabel()->text(), QStringLiteral("Session: ") + s.sessionText());
     EXPECT_EQ(mini->todayLabel()->text(), s.todayText());
@@ -104,7 +103,7 @@ TEST_F(MiniWindowViewTest, OfflineShowsTheCrossedOutSymbol) {
     fakes.tray.chooseMenuItem(QStringLiteral("stopWork"));
     fakes.probe.outcome = FakeConnectivityProbe::Outcome::Offline;
     ASSERT_TRUE(waitUntil([&] { return !s.hasInternet(); }));
-    EXPECT_EQ(screen->miniWindow()->wifiIcon()->icon(), HomeIcon::WifiOff);
+    EXPECT_EQ(screen->miniWindow()->wifiIcon()->icon(), LineIcon::WifiOff);
     EXPECT_EQ(screen->miniWindow()->wifiIcon()->accessibleName(), QStringLiteral("No internet connection"));
 }
 
@@ -128,7 +127,7 @@ TEST_F(MiniWindowViewTest, APressAndMoveInTheBoxDragsTheWindowOncePerPress) {
 TEST_F(MiniWindowViewTest, TheStopButtonEndsTheSessionAndTheMainViewReturns) {
     HomeScreen* screen = workingInMiniWindow();
     HomeScreenState& s = state(screen);
-    PipSmallButton* stop = screen->miniWindow()->stopButton();
+    LineIconButton* stop = screen->miniWindow()->stopButton();
     EXPECT_EQ(stop->accessibleName(), QStringLiteral("Stop Work"));
     EXPECT_EQ(screen->miniWindow()->expandButton()->accessibleName(), QStringLiteral("Expand"));
     EXPECT_EQ(stop->focusPolicy(), Qt::StrongFocus);

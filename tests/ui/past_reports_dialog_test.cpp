@@ -1,8 +1,8 @@
 #include "core/clock.h"
 #include "dialogs/past_reports/past_reports_dialog.h"
-#include "screens/home_screen/clamped_label.h"
 #include "support/cloud_app_fixture.h"
-#include "widgets/dialog_symbols.h"
+#include "widgets/elided_label.h"
+#include "widgets/line_icons.h"
 #include "widgets/overlay_dialog.h"
 
 #include <QCalendarWidget>

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 struct Case {
@@ -37,4 +39,58 @@ TEST(CreditedWork, CountsAgainstTheLastCountedScreenshot) {
         else
             EXPECT_FALSE(work.lastCountedMs) << c.name;
     }
+}
+
+TEST(CreditedWork, StatusesAndLabelsOfPassedOverScreenshots) {
+    const qint64 t0 = 1764014400000;
+    // 29.999 s after the last counted: a duplicate; 30 s to 104.999 s: an error; the reference stays.
+    const QList<qint64> times = {t0, t0 + 29999, t0 + 30000, t0 + 104999, t0 + 105000, t0 + 105000};
+    const QList<CreditStatus> expected = {CreditStatus::Counted, CreditStatus::Duplicate,
+                                          CreditStatus::TooSoon, CreditStatus::TooSoon,
+                                          CreditStatus::Counted, CreditStatus::Duplicate};
+    EXPECT_EQ(creditStatuses(times), expected);
+    EXPECT_EQ(creditLabel(CreditStatus::Duplicate), QStringLiteral("DUPLICATE"));
+    EXPECT_EQ(creditLabel(CreditStatus::TooSoon), QStringLiteral("ERROR"));
+    EXPECT_TRUE(creditLabel(CreditStatus::Counted).isEmpty());
+}
+
+// Garbage from the wire: the counting stays defined (the sanitizer run checks it) and right.
+TEST(CreditedWork, ExtremeValuesCountWithoutOverflow) {
+    constexpr qint64 lowest = std::numeric_limits<qint64>::min();
+    constexpr qint64 highest = std::numeric_limits<qint64>::max();
+    const struct {
+        const char* name;
+        QList<qint64> timestamps;
+        int counted;
+        qint64 lastCounted;
+    } cases[] = {
+        {"both extremes", {highest, lowest}, 2, highest},
+        {"extremes around a real time", {lowest, 1764014400000, highest}, 3, highest},
+        {"near the top", {highest - 104999, highest}, 1, highest - 104999},
+        {"near the bottom", {lowest, lowest + 105000}, 2, lowest + 105000},
+    };
+    for (const auto& c : cases) {
+        const CreditedWork work = countCreditedWork(c.timestamps);
+        EXPECT_EQ(work.counted, c.counted) << c.name;
+        EXPECT_EQ(work.lastCountedMs, c.lastCounted) << c.name;
+    }
+}
+
+TEST(CreditedWork, PlausibleScreenshotTimes) {
+    const struct {
+        qint64 ms;
+        bool plausible;
+    } cases[] = {
+        {std::numeric_limits<qint64>::min(), false},
+        {-1, false},
+        {0, false},
+        {946684799999, false}, // the last instant of 1999
+        {946684800000, true},
+        {1764014400000, true},
+        {253402300799999, true}, // the last instant of 9999
+        {253402300800000, false},
+        {std::numeric_limits<qint64>::max(), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isPlausibleScreenshotTime(c.ms), c.plausible) << c.ms;
 }

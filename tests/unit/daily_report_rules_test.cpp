@@ -1,6 +1,7 @@
 #include "dialogs/past_reports/past_report_view.h"
 #include "dialogs/report/report_rules.h"
 #include "models/daily_report.h"
+#include "models/day_window.h"
 #include "platform/cloud/plain_value.h"
 #include "session/report_time.h"
 
@@ -54,14 +55,23 @@ TEST(DailyReportDocument, IdPathAndFieldsInWritingOrder) {
     EXPECT_EQ(kindOf(fields[2].second), ValueKind::Integer);
 }
 
-TEST(DailyReportDocument, DayWindowsFollowTheLocalClockAcrossAChange) {
+TEST(DayWindow, FollowsTheLocalClockAcrossAChange) {
     const DayWindow kolkata = dayWindow(QDate(2024, 3, 31));
     EXPECT_EQ(kolkata.startMs, 1711823400000);
     EXPECT_EQ(kolkata.endMs, 1711909799999);
+    EXPECT_EQ(monthWindow(QDate(2024, 3, 15)).startMs, 1709231400000);
+    EXPECT_EQ(monthWindow(QDate(2024, 3, 15)).endMs, kolkata.endMs);
     ScopedTimeZone berlin("Europe/Berlin");
     const DayWindow shortDay = dayWindow(QDate(2024, 3, 31)); // 23 hours long there
     EXPECT_EQ(shortDay.startMs, 1711839600000);
     EXPECT_EQ(shortDay.endMs, 1711922399999);
+    EXPECT_TRUE(shortDay.contains(shortDay.startMs));
+    EXPECT_TRUE(shortDay.contains(shortDay.endMs));
+    EXPECT_FALSE(shortDay.contains(shortDay.startMs - 1));
+    EXPECT_FALSE(shortDay.contains(shortDay.endMs + 1));
+    const DayWindow march = monthWindow(QDate(2024, 3, 1));
+    EXPECT_EQ(march.startMs, 1709247600000);
+    EXPECT_EQ(march.endMs, shortDay.endMs);
 }
 
 TEST(DailyReportDocument, StoredTimestampsAndTextForms) {

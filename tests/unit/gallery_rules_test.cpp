@@ -128,7 +128,7 @@ TEST(GalleryRules, TheDayKeepsItsOwnRecordsInTimeOrder) {
     noTime.timestamp.reset();
     QList<ScreenshotModel> records = {shot(at(23, 59, 59, 999)), shot(at(9, 0)), noTime, shot(at(0, 0)),
                                       shot(at(0, 0) - 1)};
-    const QList<DayShot> shots = shotsOfDay(records, dayWindowOf(QDate(2024, 3, 5)));
+    const QList<DayShot> shots = shotsOfDay(records, dayWindow(QDate(2024, 3, 5)));
     ASSERT_EQ(shots.size(), 3);
     EXPECT_EQ(shots[0].timestamp, at(0, 0));
     EXPECT_EQ(shots[1].timestamp, at(9, 0));

@@ -1,9 +1,8 @@
 #include "dialogs/id_card/id_card_texts.h"
 #include "dialogs/id_card/profile_picture_update.h"
+#include "support/picture_bytes.h"
 
-#include <QBuffer>
 #include <QDateTime>
-#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -16,13 +15,7 @@ UserModel userWith(std::function<void(UserModel&)> change) {
 }
 
 QByteArray encoded(const char* format) {
-    QImage image(8, 6, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
+    return encodedPicture(QSize(8, 6), Qt::darkCyan, format);
 }
 
 } // namespace

@@ -22,6 +22,9 @@ TEST(UnwrapFirestoreValue, StepsInOrder) {
         {R"("plain")", MapValues::Keep, QStringLiteral("plain")},
         {R"(true)", MapValues::Keep, true},
         {R"(null)", MapValues::Keep, {}},
+        {R"(9)", MapValues::Keep, qint64(9)}, // a whole number stays whole
+        {R"(1764014400000)", MapValues::Keep, qint64(1764014400000)},
+        {R"(8.5)", MapValues::Keep, 8.5},
         {R"({"stringValue":"8.0"})", MapValues::Keep, QStringLiteral("8.0")},
         {R"({"integerValue":"1764014400000"})", MapValues::Keep, qint64(1764014400000)},
         {R"({"integerValue":"abc"})", MapValues::Keep, {}},

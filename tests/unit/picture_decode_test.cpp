@@ -1,19 +1,12 @@
 #include "widgets/picture_loader.h"
+#include "support/picture_bytes.h"
 
-#include <QBuffer>
-#include <QImage>
 
 #include <gtest/gtest.h>
 
 namespace {
 QByteArray jpeg(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::gray);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
-    return bytes;
+    return encodedPicture(QSize(width, height), Qt::gray, "JPEG");
 }
 } // namespace
 

@@ -73,6 +73,30 @@ TEST(ConnectivityProbe, SystemResolverFindsLocalhostAndNotAnInvalidName) {
     EXPECT_NE(invalid.online, std::optional<bool>(true));
 }
 
+TEST(ConnectivityProbe, ACallerThatFindsALookupInFlightTakesItsAnswer) {
+    // The 5-second watch and a session start probe at the same moment: one lookup, one answer for both.
+    auto release = std::make_shared<QSemaphore>();
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    HostLookupProbe probe([release, calls](const QString&) {
+        calls->fetch_add(1);
+        release->acquire();
+        return answer(QHostInfo::NoError, {QHostAddress(QHostAddress::LocalHost)});
+    });
+    std::optional<ProbeOutcome> tick, start;
+    auto first = [&]() -> QCoro::Task<> { tick = co_await caught(probe.probe(QStringLiteral("h"), 3000ms)); };
+    auto second = [&]() -> QCoro::Task<> {
+        start = co_await caught(probe.probe(QStringLiteral("h"), 3000ms));
+    };
+    auto a = first();
+    auto b = second();
+    ASSERT_TRUE(waitUntil([&] { return calls->load() == 1; }));
+    release->release();
+    ASSERT_TRUE(waitUntil([&] { return tick && start; }));
+    EXPECT_EQ(tick->online, std::optional<bool>(true)) << tick->error;
+    EXPECT_EQ(start->online, std::optional<bool>(true)) << start->error;
+    EXPECT_EQ(calls->load(), 1);
+}
+
 TEST(ConnectivityProbe, HungLookupFailsAtTheDeadlineAndBlocksNoMoreThreads) {
     auto release = std::make_shared<QSemaphore>();
     auto calls = std::make_shared<std::atomic<int>>(0);
@@ -86,10 +110,12 @@ TEST(ConnectivityProbe, HungLookupFailsAtTheDeadlineAndBlocksNoMoreThreads) {
     EXPECT_NE(hung.error.find("timed out"), std::string::npos) << hung.error;
     EXPECT_TRUE(probe.isLookupRunning());
 
-    // While the hung lookup runs, the next probe fails at once without starting another.
-    const ProbeOutcome refused = probeOnce(probe, QStringLiteral("slow.example"), 100ms);
-    EXPECT_FALSE(refused.online.has_value());
-    EXPECT_NE(refused.error.find("still running"), std::string::npos) << refused.error;
+    // While the hung lookup runs, later probes wait on it, for this host or another, and start none.
+    for (const char* host : {"slow.example", "other.example"}) {
+        const ProbeOutcome waited = probeOnce(probe, QString::fromLatin1(host), 100ms);
+        EXPECT_FALSE(waited.online.has_value()) << host;
+        EXPECT_NE(waited.error.find("timed out"), std::string::npos) << waited.error;
+    }
     EXPECT_EQ(calls->load(), 1);
 
     release->release();

@@ -2,17 +2,14 @@
 
 #include "constant.h"
 #include "core/async.h"
-#include "screens/auth_screens/busy_spinner.h"
-#include "screens/home_screen/home_icons.h"
+#include "widgets/busy_spinner.h"
+#include "widgets/dialog_parts.h"
 #include "widgets/overlay_dialog.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
-#include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -63,80 +60,13 @@ QString statusWord(TestStatus status) {
     return QStringLiteral("Pending");
 }
 
-QLabel* textLabel(const QString& text, int pixelSize, bool bold, const QColor& color, const char* name,
-                  QWidget* parent = nullptr) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    QFont f = l->font();
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    l->setFont(f);
-    QPalette palette = l->palette();
-    palette.setColor(QPalette::WindowText, color);
-    l->setPalette(palette);
-    return l;
+// Wrapping text under the dialog's own name for it.
+QLabel* wrappedLabel(const QString& text, int pixelSize, bool bold, const QColor& color, const char* name) {
+    return textLabel(text, pixelSize, bold, color, QString::fromLatin1(name), true);
 }
 
-void setTextColor(QLabel* label, const QColor& color) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
-
-// The buttons' small symbols, drawn on a 24 × 24 grid.
-enum class ButtonSymbol { Copy, Refresh, Close };
-
-QIcon symbolIcon(ButtonSymbol symbol, const QColor& color) {
-    QPixmap pixmap(48, 48);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(2, 2);
-    p.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    switch (symbol) {
-    case ButtonSymbol::Copy:
-        p.drawRoundedRect(QRectF(8, 8, 12, 13), 2, 2);
-        p.drawPolyline(QPolygonF({{5, 16}, {5, 5}, {14, 5}}));
-        break;
-    case ButtonSymbol::Refresh:
-        p.drawArc(QRectF(5, 5, 14, 14), 60 * 16, 300 * 16);
-        p.setBrush(color);
-        p.drawPolygon(QPolygonF({{15.5, 3}, {20, 7.5}, {14, 9}}));
-        break;
-    case ButtonSymbol::Close:
-        p.drawLine(QPointF(6, 6), QPointF(18, 18));
-        p.drawLine(QPointF(18, 6), QPointF(6, 18));
-        break;
-    }
-    return QIcon(pixmap);
-}
-
-// A speed symbol in a light blue circle.
-class HeaderSymbol : public QWidget {
-public:
-    explicit HeaderSymbol(QWidget* parent = nullptr)
-        : QWidget(parent) {
-        setFixedSize(40, 40);
-        setAccessibleName(QStringLiteral("Speed"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0xE3, 0xF2, 0xFD));
-        p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-        paintHomeIcon(p, HomeIcon::Speedometer, QRectF(9, 9, 22, 22), blue);
-    }
-};
-
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: rgba(0,0,0,30);"));
+QFrame* thinDivider() {
+    QFrame* line = divider(QColor(0, 0, 0, 30));
     line->setFixedHeight(1);
     return line;
 }
@@ -192,10 +122,10 @@ void StatusIndicator::paintEvent(QPaintEvent*) {
 DiagnosticStepRow::DiagnosticStepRow(QWidget* parent)
     : QWidget(parent)
     , m_indicator(new StatusIndicator(20, this))
-    , m_title(textLabel(QString(), 13, true, QColor(0x21, 0x21, 0x21), "stepTitle", this))
-    , m_latency(textLabel(QString(), 11, true, Qt::white, "stepLatency", this))
-    , m_description(textLabel(QString(), 11, false, textGrey, "stepDescription", this))
-    , m_message(textLabel(QString(), 12, false, darkGrey, "stepMessage", this))
+    , m_title(wrappedLabel(QString(), 13, true, QColor(0x21, 0x21, 0x21), "stepTitle"))
+    , m_latency(wrappedLabel(QString(), 11, true, Qt::white, "stepLatency"))
+    , m_description(wrappedLabel(QString(), 11, false, textGrey, "stepDescription"))
+    , m_message(wrappedLabel(QString(), 12, false, darkGrey, "stepMessage"))
     , m_tint(statusColor(TestStatus::pending)) {
     setObjectName(QStringLiteral("diagnosticStep"));
     m_latency->setWordWrap(false);
@@ -244,16 +174,11 @@ void DiagnosticStepRow::showStep(const DiagnosticStep& step) {
 
 void DiagnosticStepRow::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     QColor fill = m_tint;
     fill.setAlphaF(0.07f);
     QColor border = m_tint;
     border.setAlphaF(0.45f);
-    QPainterPath box;
-    box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    p.fillPath(box, fill);
-    p.setPen(QPen(border, 1));
-    p.drawPath(box);
+    paintCard(p, QRectF(rect()), fill, border, 10);
 }
 
 // ---- DiagnosticDialog ----------------------------------------------------------------------------
@@ -273,12 +198,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath box;
-        box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-        p.fillPath(box, m_fill);
-        p.setPen(QPen(m_border, 1));
-        p.drawPath(box);
+        paintCard(p, QRectF(rect()), m_fill, m_border, 10);
     }
 
 private:
@@ -292,6 +212,7 @@ DiagnosticDialog* DiagnosticDialog::open(QWidget* context, DiagnosticServices se
     OverlayDialog::Options o;
     o.content = view;
     o.objectName = QStringLiteral("diagnosticDialog");
+    o.accessibleName = QStringLiteral("System Speed & Health Diagnostics");
     o.barrierDismissible = false;
     o.maxWidth = 480;
     o.maxHeightFactor = 0.92;
@@ -320,30 +241,24 @@ DiagnosticDialog::DiagnosticDialog(DiagnosticServices services, DiagnosticOption
     // Header.
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
-    header->addWidget(new HeaderSymbol(this), 0, Qt::AlignTop);
+    // A speed symbol in a light blue circle.
+    auto* symbol = new LineIconView(LineIcon::Speedometer, blue, 40, this);
+    symbol->setRoundGround(true);
+    symbol->setAccessibleName(QStringLiteral("Speed"));
+    header->addWidget(symbol, 0, Qt::AlignTop);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(textLabel(QStringLiteral("System Speed & Health Diagnostics"), 16, true,
-                                QColor(0x21, 0x21, 0x21), "diagnosticTitle", this));
+    titles->addWidget(wrappedLabel(QStringLiteral("System Speed & Health Diagnostics"), 16, true,
+                                   QColor(0x21, 0x21, 0x21), "diagnosticTitle"));
     titles->addWidget(
-        textLabel(QStringLiteral("Tests connection, screenshot engine, Hostinger upload & Firestore"), 11,
-                  false, textGrey, "diagnosticSubtitle", this));
+        wrappedLabel(QStringLiteral("Tests connection, screenshot engine, Hostinger upload & Firestore"), 11,
+                     false, textGrey, "diagnosticSubtitle"));
     header->addLayout(titles, 1);
-    m_close = new QPushButton(this);
+    m_close = new LineIconButton(LineIcon::Close, QStringLiteral("Close"), darkGrey, 32, this);
     m_close->setObjectName(QStringLiteral("diagnosticClose"));
-    m_close->setIcon(symbolIcon(ButtonSymbol::Close, darkGrey));
-    m_close->setIconSize(QSize(18, 18));
-    m_close->setFixedSize(32, 32);
-    m_close->setFlat(true);
-    m_close->setCursor(Qt::PointingHandCursor);
-    m_close->setToolTip(QStringLiteral("Close"));
-    m_close->setAccessibleName(QStringLiteral("Close"));
-    m_close->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 16px; }"
-                                          "QPushButton:hover { background: rgba(0,0,0,18); }") +
-                           QStringLiteral("QPushButton") + buttonFocus);
     header->addWidget(m_close, 0, Qt::AlignTop);
     column->addLayout(header);
-    column->addWidget(divider(this));
+    column->addWidget(thinDivider());
 
     // Banner.
     m_banner = new Banner(this);
@@ -353,7 +268,7 @@ DiagnosticDialog::DiagnosticDialog(DiagnosticServices services, DiagnosticOption
     bannerRow->setSpacing(10);
     m_bannerIndicator = new StatusIndicator(20, m_banner);
     bannerRow->addWidget(m_bannerIndicator, 0, Qt::AlignVCenter);
-    m_bannerText = textLabel(QString(), 13, true, darkBlue, "diagnosticBannerText", m_banner);
+    m_bannerText = wrappedLabel(QString(), 13, true, darkBlue, "diagnosticBannerText");
     bannerRow->addWidget(m_bannerText, 1);
     column->addWidget(m_banner);
 
@@ -369,24 +284,19 @@ DiagnosticDialog::DiagnosticDialog(DiagnosticServices services, DiagnosticOption
         rows->addWidget(row);
     }
     rows->addStretch(1);
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("diagnosticScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea#diagnosticScroll { background: transparent; }"));
-    scroll->viewport()->setAutoFillBackground(false);
+    QScrollArea* scroll =
+        dialogScrollArea(QStringLiteral("diagnosticScroll"), QStringLiteral("Diagnostic steps"));
     list->setAutoFillBackground(false);
     scroll->setWidget(list);
     column->addWidget(scroll, 1);
-    column->addWidget(divider(this));
+    column->addWidget(thinDivider());
 
     // Buttons of equal width.
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
     m_copy = new QPushButton(QStringLiteral("Copy Report"), this);
     m_copy->setObjectName(QStringLiteral("diagnosticCopy"));
-    m_copy->setIcon(symbolIcon(ButtonSymbol::Copy, primaryColor));
+    m_copy->setIcon(lineIcon(LineIcon::Copy, primaryColor));
     m_copy->setStyleSheet(
         QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %1; border-radius: 8px;"
                        " padding: 8px; font-weight: bold; }"
@@ -395,7 +305,7 @@ DiagnosticDialog::DiagnosticDialog(DiagnosticServices services, DiagnosticOption
         QStringLiteral("QPushButton") + buttonFocus);
     m_rerun = new QPushButton(QStringLiteral("Re-Run Diagnosis"), this);
     m_rerun->setObjectName(QStringLiteral("diagnosticRerun"));
-    m_rerun->setIcon(symbolIcon(ButtonSymbol::Refresh, Qt::white));
+    m_rerun->setIcon(lineIcon(LineIcon::Refresh, Qt::white));
     m_rerun->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
                        " padding: 9px; font-weight: bold; }"
@@ -410,8 +320,8 @@ DiagnosticDialog::DiagnosticDialog(DiagnosticServices services, DiagnosticOption
     column->addLayout(buttons);
 
     // The in-dialog notice after a copy.
-    m_snack = textLabel(QStringLiteral("Diagnostic report copied to clipboard!"), 12, false, Qt::white,
-                        "diagnosticSnack", this);
+    m_snack = wrappedLabel(QStringLiteral("Diagnostic report copied to clipboard!"), 12, false, Qt::white,
+                           "diagnosticSnack");
     m_snack->setStyleSheet(
         QStringLiteral("QLabel { background: #323232; border-radius: 6px; padding: 8px 12px; }"));
     m_snack->hide();
@@ -420,7 +330,7 @@ DiagnosticDialog::DiagnosticDialog(DiagnosticServices services, DiagnosticOption
     m_snackTimer->setSingleShot(true);
     connect(m_snackTimer, &QTimer::timeout, m_snack, &QWidget::hide);
 
-    connect(m_close, &QPushButton::clicked, this, [this] {
+    connect(m_close, &QAbstractButton::clicked, this, [this] {
         if (m_overlay) m_overlay->finish();
     });
     connect(m_copy, &QPushButton::clicked, m_state, &DiagnosticState::copyReportToClipboard);

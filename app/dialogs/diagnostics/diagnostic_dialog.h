@@ -10,6 +10,7 @@
 
 class BusySpinner;
 class DiagnosticStepRow;
+class LineIconButton;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -30,7 +31,7 @@ public:
     DiagnosticState& state() const { return *m_state; }
     OverlayDialog* overlay() const { return m_overlay; }
 
-    QPushButton* closeButton() const { return m_close; }
+    LineIconButton* closeButton() const { return m_close; }
     QPushButton* copyButton() const { return m_copy; }
     QPushButton* rerunButton() const { return m_rerun; }
     QLabel* bannerText() const { return m_bannerText; }
@@ -51,7 +52,7 @@ private:
     QPointer<OverlayDialog> m_overlay;
     bool m_firstFrameSeen = false;
 
-    QPushButton* m_close = nullptr;
+    LineIconButton* m_close = nullptr;
     class Banner;
     Banner* m_banner = nullptr;
     StatusIndicator* m_bannerIndicator = nullptr;

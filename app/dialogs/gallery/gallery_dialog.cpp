@@ -8,9 +8,9 @@
 #include "dialogs/gallery/zoom_view.h"
 #include "models/parse_rules.h"
 #include "platform/cloud/firestore_kit.h"
-#include "screens/auth_screens/busy_spinner.h"
+#include "platform/text_excerpt.h"
+#include "widgets/dialog_parts.h"
 #include "widgets/elided_label.h"
-#include "widgets/line_icons.h"
 #include "widgets/overlay_dialog.h"
 
 #include <QFrame>
@@ -38,7 +38,7 @@ QCoro::Task<QList<ScreenshotModel>> readScreenshots(FirestoreKit* database, QStr
         try {
             records.append(ScreenshotModel::fromJson(fields));
         } catch (const RecordError& e) {
-            logLine(QStringLiteral("Gallery: screenshot ") + d.id + QStringLiteral(" skipped: ") +
+            logLine(QStringLiteral("Gallery: screenshot ") + excerpt(d.id) + QStringLiteral(" skipped: ") +
                     errorText(e));
         }
     }
@@ -56,37 +56,19 @@ GalleryView::GalleryView(GallerySources sources, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
 
-    auto* header = new QHBoxLayout;
-    header->setSpacing(8);
-    header->addWidget(new LineIconView(LineIcon::PhotoLibrary, primaryColor, 22));
-    m_title = new ElidedLabel(galleryTitle(m_selectedDate));
+    auto* header = new DialogHeader(LineIcon::PhotoLibrary, primaryColor, 22, 15);
+    m_title = header->titleLabel();
+    m_title->setText(galleryTitle(m_selectedDate));
     m_title->setObjectName(QStringLiteral("galleryTitle"));
-    QFont titleFont = m_title->font();
-    titleFont.setPixelSize(15);
-    titleFont.setBold(true);
-    m_title->setFont(titleFont);
-    header->addWidget(m_title, 1);
-    m_calendar = new LineIconButton(LineIcon::Calendar, QStringLiteral("Select Date"), headerGrey, 34);
+    m_calendar = header->addButton(LineIcon::Calendar, QStringLiteral("Select Date"), headerGrey);
     m_calendar->setObjectName(QStringLiteral("galleryDateButton"));
-    header->addWidget(m_calendar);
-    m_close = new LineIconButton(LineIcon::Close, QStringLiteral("Close"), headerGrey, 34);
+    m_close = header->addButton(LineIcon::Close, QStringLiteral("Close"), headerGrey);
     m_close->setObjectName(QStringLiteral("galleryCloseButton"));
-    header->addWidget(m_close);
-    column->addLayout(header);
-
-    auto* divider = new QFrame;
-    divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet(QStringLiteral("color: #E0E0E0;"));
-    column->addWidget(divider);
+    column->addWidget(header);
+    column->addWidget(divider());
 
     m_stack = new QStackedWidget;
-    m_spinnerPage = new QWidget;
-    auto* spinnerBox = new QVBoxLayout(m_spinnerPage);
-    auto* spinner = new BusySpinner(primaryColor, 32);
-    spinner->setAccessibleName(QStringLiteral("Loading screenshots"));
-    spinnerBox->addStretch(1);
-    spinnerBox->addWidget(spinner, 0, Qt::AlignCenter);
-    spinnerBox->addStretch(1);
+    m_spinnerPage = busyPage(primaryColor, 32, QStringLiteral("Loading screenshots"));
     m_stack->addWidget(m_spinnerPage);
 
     m_empty = new QLabel(QStringLiteral("No screenshots captured for this date"));
@@ -96,11 +78,7 @@ GalleryView::GalleryView(GallerySources sources, QWidget* parent)
     m_empty->setStyleSheet(QStringLiteral("color: #757575;"));
     m_stack->addWidget(m_empty);
 
-    m_scroll = new QScrollArea;
-    m_scroll->setObjectName(QStringLiteral("galleryScroll"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll = dialogScrollArea(QStringLiteral("galleryScroll"), QStringLiteral("Work sessions"));
     m_stack->addWidget(m_scroll);
     column->addWidget(m_stack, 1);
 
@@ -215,6 +193,7 @@ OverlayDialog* openScreenshotGallery(QWidget* context, GallerySources sources) {
     o.content = view;
     o.barrierDismissible = true;
     o.objectName = QStringLiteral("screenshotGalleryDialog");
+    o.accessibleName = QStringLiteral("Screenshots & Work Sessions");
     o.maxWidth = 750;
     o.maxHeightFactor = 0.85;
     o.cardMargins = QMargins(14, 12, 10, 12);

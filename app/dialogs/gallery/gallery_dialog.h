@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs/gallery/date_picker.h"
+#include "widgets/date_picker.h"
 #include "dialogs/gallery/gallery_rules.h"
 
 #include <QCoroTask>
@@ -31,7 +31,7 @@ struct GallerySources {
     FirestoreKit* database = nullptr; // the whole users/<mobileNumber>/screenshots collection
     QString mobileNumber;
     DayEarnings dayEarnings;
-    DatePicker pickDate = pickDateInCalendar;
+    DatePicker pickDate = showDatePicker;
 };
 
 // The screenshot gallery: the day's screenshots by work session, the day's active hours and earnings,

@@ -24,15 +24,10 @@ int WorkSession::validCount() const {
         std::count_if(shots.begin(), shots.end(), [](const DayShot& s) { return s.tag == ShotTag::Valid; }));
 }
 
-DayWindow dayWindowOf(const QDate& date) {
-    return {date.startOfDay().toMSecsSinceEpoch(), date.endOfDay().toMSecsSinceEpoch()};
-}
-
 QList<DayShot> shotsOfDay(const QList<ScreenshotModel>& records, const DayWindow& window) {
     QList<DayShot> shots;
     for (const ScreenshotModel& r : records)
-        if (r.timestamp && *r.timestamp >= window.startMs && *r.timestamp <= window.endMs)
-            shots.append({r, *r.timestamp, ShotTag::Valid});
+        if (r.timestamp && window.contains(*r.timestamp)) shots.append({r, *r.timestamp, ShotTag::Valid});
     std::stable_sort(shots.begin(), shots.end(),
                      [](const DayShot& a, const DayShot& b) { return a.timestamp < b.timestamp; });
     return shots;
@@ -76,7 +71,7 @@ QList<WorkSession> groupSessions(const QList<DayShot>& shots) {
 
 GalleryDay buildGalleryDay(const QList<ScreenshotModel>& records, const QDate& date) {
     GalleryDay day;
-    day.shots = shotsOfDay(records, dayWindowOf(date));
+    day.shots = shotsOfDay(records, dayWindow(date));
     classifyShots(day.shots);
     day.sessions = groupSessions(day.shots);
     day.validCount = int(std::count_if(day.shots.begin(), day.shots.end(),

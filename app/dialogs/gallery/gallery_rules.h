@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/day_window.h"
 #include "models/screenshot_model.h"
 
 #include <QDate>
@@ -32,13 +33,6 @@ struct GalleryDay {
     QList<WorkSession> sessions;
     int validCount = 0;
 };
-
-// Local midnight to 23:59:59.999 of `date`, both included.
-struct DayWindow {
-    qint64 startMs = 0;
-    qint64 endMs = 0;
-};
-DayWindow dayWindowOf(const QDate& date);
 
 // The records with a timestamp inside the window, in time order (records with the same time keep their
 // order).

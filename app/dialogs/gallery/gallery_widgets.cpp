@@ -1,7 +1,8 @@
 #include "dialogs/gallery/gallery_widgets.h"
 
+#include "widgets/app_style.h"
+#include "widgets/dialog_parts.h"
 #include "widgets/elided_label.h"
-#include "widgets/line_icons.h"
 #include "widgets/picture_loader.h"
 
 #include <QBoxLayout>
@@ -33,16 +34,6 @@ QFont pixelFont(const QFont& base, int pixels, bool bold) {
     return f;
 }
 
-QLabel* colouredLabel(const QString& text, const QColor& color, int pixels, bool bold) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(pixelFont(label->font(), pixels, bold));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 QString tileAccessibleName(const DayShot& shot) {
     QString name =
         QStringLiteral("Screenshot at ") + shotTimeText(shot.timestamp) +
@@ -57,18 +48,13 @@ QString tileAccessibleName(const DayShot& shot) {
 
 SummaryBanner::SummaryBanner(QWidget* parent)
     : QWidget(parent) {
-    setObjectName(QStringLiteral("summaryBanner"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#summaryBanner { background: #FFF3E0; border: 1px solid #FFE0B2;"
-                                 " border-radius: 10px; }"));
+    styleAsCard(this, QStringLiteral("summaryBanner"), QColor(0xFF, 0xF3, 0xE0), QColor(0xFF, 0xE0, 0xB2));
     m_row = new QBoxLayout(QBoxLayout::LeftToRight, this);
     m_row->setSizeConstraint(QLayout::SetNoConstraint);
     m_row->setContentsMargins(12, 10, 12, 10);
     m_row->setSpacing(12);
-    m_hours = colouredLabel(QString(), darkOrange, 13, true);
-    m_hours->setObjectName(QStringLiteral("activeHoursLabel"));
-    m_earnings = colouredLabel(QString(), earningsGreen, 13, true);
-    m_earnings->setObjectName(QStringLiteral("dayEarningsLabel"));
+    m_hours = textLabel(QString(), 13, true, darkOrange, QStringLiteral("activeHoursLabel"));
+    m_earnings = textLabel(QString(), 13, true, earningsGreen, QStringLiteral("dayEarningsLabel"));
     m_row->addWidget(m_hours);
     m_row->addWidget(m_earnings);
     m_row->addStretch(1);
@@ -214,7 +200,7 @@ void ShotTile::paintEvent(QPaintEvent*) {
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor(0, 0, 0, 30), 1));
     p.drawPath(card);
-    if (hasFocus()) paintFocusRing(p, QRectF(rect()), 8, QColor::fromRgba(0xFFEB6700));
+    if (hasFocus()) app_style::paintFocusRing(p, QRectF(rect()), 8, QColor::fromRgba(0xFFEB6700));
 }
 
 // ---- Grid ----------------------------------------------------------------------------------------
@@ -267,11 +253,8 @@ SessionHeader::SessionHeader(const QString& title, const QString& duration, QWid
     m_title = new ElidedLabel(title);
     m_title->setObjectName(QStringLiteral("sessionTitle"));
     m_title->setFont(pixelFont(m_title->font(), 13, true));
-    QPalette palette = m_title->palette();
-    palette.setColor(QPalette::WindowText, sessionBlue);
-    m_title->setPalette(palette);
-    m_duration = colouredLabel(duration, sessionBlue, 12, false);
-    m_duration->setObjectName(QStringLiteral("sessionDuration"));
+    setTextColor(m_title, sessionBlue);
+    m_duration = textLabel(duration, 12, false, sessionBlue, QStringLiteral("sessionDuration"));
     m_row->addWidget(m_title, 1);
     m_row->addWidget(m_duration);
 }
@@ -288,12 +271,7 @@ void SessionHeader::resizeEvent(QResizeEvent* event) {
 
 void SessionHeader::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath box;
-    box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    p.fillPath(box, QColor(0xE3, 0xF2, 0xFD));
-    p.setPen(QPen(QColor(0xBB, 0xDE, 0xFB), 1));
-    p.drawPath(box);
+    paintCard(p, QRectF(rect()), QColor(0xE3, 0xF2, 0xFD), QColor(0xBB, 0xDE, 0xFB), 8);
 }
 
 SessionCardView::SessionCardView(const WorkSession& session, int index, QWidget* parent)
@@ -305,17 +283,14 @@ SessionCardView::SessionCardView(const WorkSession& session, int index, QWidget*
 
     if (index > 0 && session.breakBeforeMs > 0) {
         auto* strip = new QWidget;
-        strip->setObjectName(QStringLiteral("breakStrip"));
-        strip->setAttribute(Qt::WA_StyledBackground);
-        strip->setStyleSheet(QStringLiteral("#breakStrip { background: #FFEBEE; border: 1px solid #FFCDD2;"
-                                            " border-radius: 8px; }"));
+        styleAsCard(strip, QStringLiteral("breakStrip"), QColor(0xFF, 0xEB, 0xEE), QColor(0xFF, 0xCD, 0xD2),
+                    8);
         auto* row = new QHBoxLayout(strip);
         row->setContentsMargins(10, 6, 10, 6);
         row->setSpacing(8);
         row->addWidget(new LineIconView(LineIcon::Cup, breakRed, 16));
-        m_break = colouredLabel(breakBeforeText(session.breakBeforeMs), breakRed, 12, true);
-        m_break->setObjectName(QStringLiteral("breakLabel"));
-        m_break->setWordWrap(true);
+        m_break = textLabel(breakBeforeText(session.breakBeforeMs), 12, true, breakRed,
+                            QStringLiteral("breakLabel"), true);
         row->addWidget(m_break, 1);
         column->addWidget(strip);
     }

@@ -158,6 +158,7 @@ OverlayDialog* showZoomableImageDialog(QWidget* context, const QString& url, con
     o.content = view;
     o.barrierDismissible = true;
     o.objectName = QStringLiteral("zoomableImageDialog");
+    o.accessibleName = title;
     o.cardMargins = QMargins(0, 0, 0, 0);
     o.windowMargin = 10;
     o.fillWindow = true;

@@ -2,8 +2,11 @@
 
 #include "constant.h"
 #include "dialogs/id_card/id_card_texts.h"
-#include "screens/auth_screens/busy_spinner.h"
-#include "screens/home_screen/clamped_label.h"
+#include "platform/text_excerpt.h"
+#include "widgets/app_style.h"
+#include "widgets/busy_spinner.h"
+#include "widgets/clamped_label.h"
+#include "widgets/dialog_parts.h"
 #include "widgets/elided_label.h"
 #include "widgets/line_icons.h"
 #include "widgets/overlay_dialog.h"
@@ -30,44 +33,18 @@ QFont pixelFont(const QFont& base, int pixels, bool bold) {
     return f;
 }
 
-void colour(QWidget* w, const QColor& color) {
-    QPalette palette = w->palette();
-    palette.setColor(QPalette::WindowText, color);
-    w->setPalette(palette);
-}
-
-QLabel* textLabel(const QString& text, const char* name, int pixels, bool bold, const QColor& color) {
-    auto* label = new QLabel(text);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(pixelFont(label->font(), pixels, bold));
-    colour(label, color);
-    return label;
-}
-
 ElidedLabel* lineLabel(const QString& text, const char* name, int pixels, bool bold, const QColor& color) {
-    auto* label = new ElidedLabel(text);
+    auto* label = new ElidedLabel(excerpt(text, text_limits::shownName));
     label->setObjectName(QString::fromLatin1(name));
     label->setFont(pixelFont(label->font(), pixels, bold));
-    colour(label, color);
+    setTextColor(label, color);
     return label;
 }
 
 QWidget* borderedBox(const char* name) {
     auto* box = new QWidget;
-    box->setObjectName(QString::fromLatin1(name));
-    box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(QStringLiteral("#%1 { background: #FAFAFA; border: 1px solid #E0E0E0;"
-                                      " border-radius: 10px; }")
-                           .arg(QString::fromLatin1(name)));
+    styleAsCard(box, QString::fromLatin1(name), QColor(0xFA, 0xFA, 0xFA), QColor(0xE0, 0xE0, 0xE0));
     return box;
-}
-
-QFrame* divider() {
-    auto* line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: #E0E0E0;"));
-    return line;
 }
 
 // `_idCardItem`: the icon in the accent beside the label (small, grey) and the value (bold, one line).
@@ -79,7 +56,7 @@ QWidget* idCardItem(LineIcon icon, const QString& label, const QString& value, c
     row->addWidget(new LineIconView(icon, primaryColor, 20), 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
-    texts->addWidget(textLabel(label, "idCardItemLabel", 11, false, greyText));
+    texts->addWidget(textLabel(label, 11, false, greyText, QStringLiteral("idCardItemLabel")));
     texts->addWidget(lineLabel(value, valueName, 13, true, darkText));
     row->addLayout(texts, 1);
     return item;
@@ -206,7 +183,7 @@ void ProfilePictureButton::paintEvent(QPaintEvent*) {
     p.setBrush(isEnabled() ? primaryColor : primaryColor.lighter(140));
     p.drawEllipse(badge);
     paintLineIcon(p, LineIcon::Camera, badge.adjusted(7, 7, -7, -7), Qt::white);
-    if (hasFocus()) paintFocusRing(p, QRectF(rect()), width() / 2.0, primaryColor);
+    if (hasFocus()) app_style::paintFocusRing(p, QRectF(rect()), width() / 2.0, primaryColor);
 }
 
 // ---- Logo ----------------------------------------------------------------------------------------
@@ -266,11 +243,7 @@ IdCardView::IdCardView(const IdCardSnapshot& snapshot, QWidget* parent)
     m_body->setAttribute(Qt::WA_StyledBackground);
     m_body->setStyleSheet(QStringLiteral("#idCardBody { background: white; border-bottom-left-radius: 12px;"
                                          " border-bottom-right-radius: 12px; }"));
-    m_scroll = new QScrollArea;
-    m_scroll->setObjectName(QStringLiteral("idCardScroll"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll = dialogScrollArea(QStringLiteral("idCardScroll"), QStringLiteral("ID card"));
     m_scroll->setWidget(m_body);
     outer->addWidget(m_scroll, 1);
 
@@ -284,17 +257,19 @@ IdCardView::IdCardView(const IdCardSnapshot& snapshot, QWidget* parent)
     connect(m_picture, &QAbstractButton::clicked, this, &IdCardView::pictureRequested);
 
     const auto& user = snapshot.user;
-    auto* name = textLabel(user && user->name ? *user->name : QStringLiteral("Employee Name"),
-                           "userNameLabel", 18, true, darkText);
+    auto* name = textLabel(excerpt(user && user->name ? *user->name : QStringLiteral("Employee Name"), text_limits::shownName),
+                           18, true,
+                           darkText, QStringLiteral("userNameLabel"));
     name->setAlignment(Qt::AlignHCenter);
     name->setWordWrap(true);
     column->addWidget(name);
-    auto* designation = textLabel(user && user->designation ? *user->designation : QStringLiteral("Employee"),
-                                  "designationLabel", 13, false, primaryColor);
+    auto* designation = textLabel(excerpt(user && user->designation ? *user->designation : QStringLiteral("Employee"),
+                                          text_limits::shownName),
+                                  13, false, primaryColor, QStringLiteral("designationLabel"));
     designation->setAlignment(Qt::AlignHCenter);
     designation->setWordWrap(true);
     column->addWidget(designation);
-    auto* pill = textLabel(m_employeeId, "employeeIdLabel", 12, true, primaryColor);
+    auto* pill = textLabel(excerpt(m_employeeId, text_limits::shownName), 12, true, primaryColor, QStringLiteral("employeeIdLabel"));
     pill->setStyleSheet(QStringLiteral("background: rgba(235,103,0,26); border: 1px solid rgba(235,103,0,90);"
                                        " border-radius: 10px; padding: 2px 12px;"));
     column->addWidget(pill, 0, Qt::AlignHCenter);
@@ -372,15 +347,16 @@ QWidget* IdCardView::buildCompanyBox(const IdCardSnapshot& snapshot) {
     if (company && !company->address.isEmpty()) {
         auto* address = new ClampedLabel(2);
         address->setObjectName(QStringLiteral("companyAddress"));
-        address->setText(company->address);
-        address->setAccessibleName(company->address);
+        const QString shownAddress = excerpt(company->address, text_limits::shownText);
+        address->setText(shownAddress);
+        address->setAccessibleName(shownAddress);
         address->setColor(greyText);
         address->setFont(pixelFont(address->font(), 12, false));
         column->addWidget(address);
     }
     if (company && !company->companyMobileNumber.isEmpty())
-        column->addWidget(textLabel(QStringLiteral("Phone: ") + company->companyMobileNumber, "companyPhone",
-                                    12, false, greyText));
+        column->addWidget(textLabel(QStringLiteral("Phone: ") + excerpt(company->companyMobileNumber, text_limits::shownName), 12, false,
+                                    greyText, QStringLiteral("companyPhone")));
     return box;
 }
 
@@ -390,8 +366,8 @@ QWidget* IdCardView::buildBarcode() {
     column->setContentsMargins(0, 4, 0, 0);
     column->setSpacing(6);
     column->addWidget(new BarcodeStrip);
-    auto* caption = textLabel(QStringLiteral("OFFICIAL EMPLOYEE IDENTIFICATION CARD"), "barcodeCaption", 10,
-                              true, greyText);
+    auto* caption = textLabel(QStringLiteral("OFFICIAL EMPLOYEE IDENTIFICATION CARD"), 10, true, greyText,
+                              QStringLiteral("barcodeCaption"));
     QFont f = caption->font();
     f.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
     caption->setFont(f);
@@ -401,7 +377,9 @@ QWidget* IdCardView::buildBarcode() {
 }
 
 QSize IdCardView::sizeHint() const {
-    return {440, m_header->sizeHint().height() + m_body->sizeHint().height() + 2};
+    // The scroll area's frame is the room of its focus ring.
+    return {440,
+            m_header->sizeHint().height() + m_body->sizeHint().height() + 2 * m_scroll->frameWidth() + 2};
 }
 
 void IdCardView::setUploading(bool uploading) {
@@ -427,6 +405,7 @@ OverlayDialog* openCompanyAndIdCard(QWidget* context, const IdCardSnapshot& snap
     o.content = view;
     o.barrierDismissible = true;
     o.objectName = QStringLiteral("companyAndIdCardDialog");
+    o.accessibleName = QStringLiteral("Company & ID Card");
     o.maxWidth = 440;
     o.maxHeightFactor = 0.9;
     o.cardMargins = QMargins(0, 0, 0, 0);

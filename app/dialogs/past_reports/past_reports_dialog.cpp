@@ -6,9 +6,8 @@
 #include "dialogs/past_reports/past_report_view.h"
 #include "models/daily_report.h"
 #include "platform/cloud/firestore_kit.h"
-#include "screens/auth_screens/busy_spinner.h"
-#include "screens/home_screen/clamped_label.h"
-#include "widgets/dialog_symbols.h"
+#include "widgets/dialog_parts.h"
+#include "widgets/elided_label.h"
 #include "widgets/overlay_dialog.h"
 
 #include <QFrame>
@@ -25,21 +24,6 @@ const QColor green = QColor::fromRgb(0x2E7D32);
 const QColor grey = QColor::fromRgb(0x9E9E9E);
 constexpr int maxSide = 540;
 
-QLabel* label(const QString& objectName, int pixelSize, bool bold, const QColor& color) {
-    auto* l = new QLabel;
-    l->setObjectName(objectName);
-    l->setTextFormat(Qt::PlainText); // stored text is shown as it is, never as markup
-    l->setWordWrap(true);
-    QFont f = l->font();
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, color);
-    l->setPalette(p);
-    return l;
-}
-
 } // namespace
 
 PastReportsDialog* PastReportsDialog::open(QWidget* context, FirestoreKit* database,
@@ -53,6 +37,7 @@ PastReportsDialog* PastReportsDialog::open(QWidget* context, FirestoreKit* datab
     o.content = dialog;
     o.barrierDismissible = true;
     o.objectName = QStringLiteral("pastReportsDialog");
+    o.accessibleName = QStringLiteral("Work Reports");
     o.maxWidth = maxSide;
     o.cardMargins = QMargins(18, 14, 12, 16);
     dialog->m_overlay = OverlayDialog::open(context, o);
@@ -70,36 +55,18 @@ PastReportsDialog::PastReportsDialog(FirestoreKit* database, const QString& mobi
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
 
-    auto* header = new QHBoxLayout;
-    header->setSpacing(8);
-    header->addWidget(new SymbolView(DialogSymbol::Assignment, teal, 26), 0, Qt::AlignVCenter);
-    m_title = new ClampedLabel(1);
+    auto* header = new DialogHeader(LineIcon::Clipboard, teal, 26, 15);
+    m_title = header->titleLabel();
     m_title->setObjectName(QStringLiteral("pastReportsTitle"));
-    QFont titleFont = m_title->font();
-    titleFont.setPixelSize(15);
-    titleFont.setBold(true);
-    m_title->setFont(titleFont);
-    header->addWidget(m_title, 1, Qt::AlignVCenter);
-    m_calendar = new SymbolButton(DialogSymbol::Calendar, QStringLiteral("Select Date"), teal);
+    m_calendar = header->addButton(LineIcon::Calendar, QStringLiteral("Select Date"), teal);
     m_calendar->setObjectName(QStringLiteral("pastReportsCalendar"));
-    header->addWidget(m_calendar);
-    m_close = new SymbolButton(DialogSymbol::Close, QStringLiteral("Close"), QColor::fromRgb(0x616161));
+    m_close = header->addButton(LineIcon::Close, QStringLiteral("Close"), QColor::fromRgb(0x616161));
     m_close->setObjectName(QStringLiteral("pastReportsClose"));
-    header->addWidget(m_close);
-    column->addLayout(header);
-
-    auto* divider = new QFrame;
-    divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet(QStringLiteral("color: #E6E6E6;"));
-    column->addWidget(divider);
+    column->addWidget(header);
+    column->addWidget(divider(QColor(0xE6, 0xE6, 0xE6)));
 
     m_body = new QStackedWidget;
-
-    m_spinnerPage = new QWidget;
-    auto* spinnerLayout = new QVBoxLayout(m_spinnerPage);
-    auto* spinner = new BusySpinner(teal, 30);
-    spinner->setAccessibleName(QStringLiteral("Loading report"));
-    spinnerLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    m_spinnerPage = busyPage(teal, 30, QStringLiteral("Loading report"));
     m_body->addWidget(m_spinnerPage);
 
     // A found report: banner, heading, text box; scrolls when long.
@@ -108,25 +75,26 @@ PastReportsDialog::PastReportsDialog(FirestoreKit* database, const QString& mobi
     reportLayout->setContentsMargins(0, 4, 6, 4);
     reportLayout->setSpacing(12);
     auto* banner = new QFrame;
-    banner->setObjectName(QStringLiteral("pastReportBanner"));
-    banner->setStyleSheet(QStringLiteral("#pastReportBanner { background: #E8F5E9; border: 1px solid #81C784;"
-                                         " border-radius: 10px; }"));
+    styleAsCard(banner, QStringLiteral("pastReportBanner"), QColor(0xE8, 0xF5, 0xE9),
+                QColor(0x81, 0xC7, 0x84));
     auto* bannerRow = new QHBoxLayout(banner);
     bannerRow->setContentsMargins(12, 10, 12, 10);
     bannerRow->setSpacing(10);
-    bannerRow->addWidget(new SymbolView(DialogSymbol::CheckCircle, green, 24), 0, Qt::AlignVCenter);
+    bannerRow->addWidget(new LineIconView(LineIcon::CheckCircle, green, 24), 0, Qt::AlignVCenter);
     auto* bannerText = new QVBoxLayout;
     bannerText->setSpacing(2);
-    QLabel* submitted = label(QStringLiteral("pastReportSubmitted"), 14, true, green);
-    submitted->setText(QStringLiteral("Report Submitted"));
+    QLabel* submitted = textLabel(QStringLiteral("Report Submitted"), 14, true, green,
+                                  QStringLiteral("pastReportSubmitted"), true);
     bannerText->addWidget(submitted);
-    m_submittedLine = label(QStringLiteral("pastReportSubmittedOn"), 12, false, green);
+    m_submittedLine = textLabel(QString(), 12, false, green, QStringLiteral("pastReportSubmittedOn"), true);
     bannerText->addWidget(m_submittedLine);
     bannerRow->addLayout(bannerText, 1);
     reportLayout->addWidget(banner);
-    m_heading = label(QStringLiteral("pastReportHeading"), 16, true, QColor::fromRgb(0x212121));
+    m_heading =
+        textLabel(QString(), 16, true, QColor::fromRgb(0x212121), QStringLiteral("pastReportHeading"), true);
     reportLayout->addWidget(m_heading);
-    m_description = label(QStringLiteral("pastReportDescription"), 14, false, QColor::fromRgb(0x424242));
+    m_description = textLabel(QString(), 14, false, QColor::fromRgb(0x424242),
+                              QStringLiteral("pastReportDescription"), true);
     m_description->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_description->setFocusPolicy(Qt::StrongFocus);
     m_description->setContentsMargins(12, 12, 12, 12);
@@ -136,13 +104,7 @@ PastReportsDialog::PastReportsDialog(FirestoreKit* database, const QString& mobi
                        "QLabel#pastReportDescription:focus { border: 2px solid #00897B; }"));
     reportLayout->addWidget(m_description);
     reportLayout->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("pastReportScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea#pastReportScroll { background: transparent; }"));
-    scroll->viewport()->setAutoFillBackground(false);
+    QScrollArea* scroll = dialogScrollArea(QStringLiteral("pastReportScroll"), QStringLiteral("Report"));
     scroll->setWidget(reportContent);
     reportContent->setAutoFillBackground(false); // after setWidget, which turns it on
     m_reportPage = scroll;
@@ -151,8 +113,9 @@ PastReportsDialog::PastReportsDialog(FirestoreKit* database, const QString& mobi
     m_noReportPage = new QWidget;
     auto* noReportLayout = new QVBoxLayout(m_noReportPage);
     noReportLayout->addStretch(1);
-    noReportLayout->addWidget(new SymbolView(DialogSymbol::ReportOff, grey, 56), 0, Qt::AlignHCenter);
-    m_noReport = label(QStringLiteral("pastReportNone"), 14, false, QColor::fromRgb(0x757575));
+    noReportLayout->addWidget(new LineIconView(LineIcon::ReportOff, grey, 56), 0, Qt::AlignHCenter);
+    m_noReport =
+        textLabel(QString(), 14, false, QColor::fromRgb(0x757575), QStringLiteral("pastReportNone"), true);
     m_noReport->setAlignment(Qt::AlignCenter);
     noReportLayout->addWidget(m_noReport);
     noReportLayout->addStretch(1);
@@ -175,7 +138,6 @@ void PastReportsDialog::showDate(const QDate& date) {
     m_selectedDate = date;
     const QString title = pastReportsTitle(date);
     m_title->setText(title);
-    m_title->setAccessibleName(title);
     m_body->setCurrentWidget(m_spinnerPage);
     spawn(read(date, ++m_generation), "PastReports.read");
 }

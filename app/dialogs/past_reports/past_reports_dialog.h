@@ -8,13 +8,12 @@
 #include <QString>
 #include <QWidget>
 
-class BusySpinner;
-class ClampedLabel;
+class ElidedLabel;
 class FirestoreKit;
 class OverlayDialog;
 class QLabel;
 class QStackedWidget;
-class SymbolButton;
+class LineIconButton;
 
 // The past reports viewer: the daily report stored for one day, today when it opens, any day from
 // 1 January 2020 up to today through its calendar button. Read-only; closes on a click outside it.
@@ -30,9 +29,9 @@ public:
     QDate selectedDate() const { return m_selectedDate; }
     bool isReading() const;
 
-    ClampedLabel* titleLabel() const { return m_title; }
-    SymbolButton* calendarButton() const { return m_calendar; }
-    SymbolButton* closeButton() const { return m_close; }
+    ElidedLabel* titleLabel() const { return m_title; }
+    LineIconButton* calendarButton() const { return m_calendar; }
+    LineIconButton* closeButton() const { return m_close; }
     QLabel* submittedLine() const { return m_submittedLine; }
     QLabel* headingLabel() const { return m_heading; }
     QLabel* descriptionLabel() const { return m_description; }
@@ -56,9 +55,9 @@ private:
     QDate m_selectedDate;
     quint64 m_generation = 0; // the newest read; older results are dropped
 
-    ClampedLabel* m_title = nullptr;
-    SymbolButton* m_calendar = nullptr;
-    SymbolButton* m_close = nullptr;
+    ElidedLabel* m_title = nullptr;
+    LineIconButton* m_calendar = nullptr;
+    LineIconButton* m_close = nullptr;
     QStackedWidget* m_body = nullptr;
     QWidget* m_spinnerPage = nullptr;
     QWidget* m_reportPage = nullptr;

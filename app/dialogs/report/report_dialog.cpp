@@ -9,8 +9,8 @@
 #include "platform/cloud/firestore_kit.h"
 #include "platform/cloud/plain_value.h"
 #include "providers/company_provider.h"
-#include "screens/auth_screens/busy_spinner.h"
-#include "widgets/dialog_symbols.h"
+#include "widgets/busy_spinner.h"
+#include "widgets/dialog_parts.h"
 #include "widgets/overlay_dialog.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -30,18 +30,6 @@ namespace {
 const QString submittedResult = QStringLiteral("submitted");
 const QString closedResult = QStringLiteral("closed");
 
-QLabel* label(const QString& text, int pixelSize, bool bold, const QString& objectName) {
-    auto* l = new QLabel(text);
-    l->setObjectName(objectName);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    QFont f = l->font();
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    l->setFont(f);
-    return l;
-}
-
 } // namespace
 
 ReportDialog* ReportDialog::open(QWidget* context, Services services, const QString& userId, bool canClose,
@@ -53,6 +41,7 @@ ReportDialog* ReportDialog::open(QWidget* context, Services services, const QStr
     o.content = dialog;
     o.barrierDismissible = canClose;
     o.objectName = QStringLiteral("reportDialog");
+    o.accessibleName = QStringLiteral("Daily Work Report");
     o.maxWidth = 460;
     o.cardMargins = QMargins(22, 20, 22, 18);
     dialog->m_overlay = OverlayDialog::open(context, o);
@@ -82,35 +71,30 @@ ReportDialog::ReportDialog(Services services, const QString& userId, bool canClo
     // Header: symbol, title, subtitle.
     auto* header = new QHBoxLayout;
     header->setSpacing(12);
-    header->addWidget(new SymbolView(DialogSymbol::Assignment, primaryColor, 44, true), 0, Qt::AlignTop);
+    auto* symbol = new LineIconView(LineIcon::Clipboard, primaryColor, 44);
+    symbol->setRoundGround(true);
+    header->addWidget(symbol, 0, Qt::AlignTop);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(3);
-    m_title = label(QString(), 18, true, QStringLiteral("reportTitle"));
-    m_subtitle = label(QString(), 12, false, QStringLiteral("reportSubtitle"));
+    m_title = textLabel(QString(), 18, true, QColor(), QStringLiteral("reportTitle"), true);
+    m_subtitle = textLabel(QString(), 12, false, QColor(), QStringLiteral("reportSubtitle"), true);
     titles->addWidget(m_title);
     titles->addWidget(m_subtitle);
     header->addLayout(titles, 1);
     column->addLayout(header);
 
-    auto* divider = new QFrame;
-    divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet(QStringLiteral("color: #E6E6E6;"));
-    column->addWidget(divider);
+    column->addWidget(divider(QColor(0xE6, 0xE6, 0xE6)));
 
-    m_loading = new QWidget;
-    auto* loadingRow = new QHBoxLayout(m_loading);
-    loadingRow->setContentsMargins(0, 30, 0, 30);
-    auto* spinner = new BusySpinner(primaryColor, 30);
-    spinner->setObjectName(QStringLiteral("reportLoading"));
-    spinner->setAccessibleName(QStringLiteral("Loading report"));
-    loadingRow->addWidget(spinner, 0, Qt::AlignCenter);
+    m_loading = busyPage(primaryColor, 30, QStringLiteral("Loading report"));
+    m_loading->layout()->setContentsMargins(0, 30, 0, 30);
     column->addWidget(m_loading);
 
     m_body = new QWidget;
     auto* body = new QVBoxLayout(m_body);
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(8);
-    QLabel* caption = label(QStringLiteral("Tasks & Summary"), 13, true, QStringLiteral("reportCaption"));
+    QLabel* caption = textLabel(QStringLiteral("Tasks & Summary"), 13, true, QColor(),
+                                QStringLiteral("reportCaption"), true);
     body->addWidget(caption);
 
     m_text = new QPlainTextEdit;
@@ -200,9 +184,7 @@ void ReportDialog::build() {
     m_title->setText(reportDialogTitle(l));
     const Subtitle subtitle = reportSubtitle(l);
     m_subtitle->setText(subtitle.text);
-    QPalette palette = m_subtitle->palette();
-    palette.setColor(QPalette::WindowText, subtitleColor(subtitle.tone));
-    m_subtitle->setPalette(palette);
+    setTextColor(m_subtitle, subtitleColor(subtitle.tone));
 
     m_loading->setVisible(m_isLoading);
     m_body->setVisible(!m_isLoading);

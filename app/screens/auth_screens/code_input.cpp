@@ -103,12 +103,13 @@ CodeInput::CodeInput(QWidget* parent)
         }
         auto* cell = new CodeCell(this, i);
         cell->setObjectName(QStringLiteral("codeCell%1").arg(i));
+        cell->setAccessibleName(QStringLiteral("OTP digit %1 of %2").arg(i + 1).arg(length));
         cell->setFixedSize(42, 50);
         cell->setAlignment(Qt::AlignCenter);
         cell->setInputMethodHints(Qt::ImhDigitsOnly);
         // Several digits reach a cell only by a paste from the context menu or a drop; they are spread.
-        cell->setValidator(
-            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[0-9]*$")), cell));
+        cell->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]*"))), cell));
         cell->setStyleSheet(style);
         connect(cell, &QLineEdit::textEdited, this, [this, i](const QString& text) {
             if (text.size() > 1) {

@@ -5,16 +5,18 @@
 #include "core/log.h"
 #include "main.h"
 #include "navigator.h"
+#include "platform/text_excerpt.h"
 #include "providers/admin_provider.h"
 #include "providers/company_provider.h"
 #include "providers/my_auth_provider.h"
-#include "screens/auth_screens/busy_spinner.h"
 #include "screens/auth_screens/code_input.h"
 #include "screens/auth_screens/phone_input.h"
 #include "screens/auth_screens/resend_control.h"
 #include "screens/home_screen/home_screen.h"
+#include "widgets/app_style.h"
 #include "widgets/branding.h"
 #include "widgets/build_toast.h"
+#include "widgets/busy_spinner.h"
 #include "widgets/shared_preferance.h"
 
 #include <QHBoxLayout>
@@ -28,25 +30,12 @@ namespace {
 
 constexpr int columnWidth = 320;
 
-QString primaryButtonStyle() {
-    const QColor hover = primaryColor.darker(110);
-    const QColor pressed = primaryColor.darker(125);
-    QColor faded = primaryColor;
-    faded.setAlphaF(0.7f);
-    return QStringLiteral(
-               "QPushButton { background-color: %1; color: white; border: none; border-radius: 8px;"
-               " font-size: 15px; font-weight: 600; min-height: 44px; }"
-               " QPushButton:hover { background-color: %2; }"
-               " QPushButton:pressed { background-color: %3; }"
-               " QPushButton:disabled { background-color: %4; }")
-        .arg(primaryColor.name(), hover.name(), pressed.name(), faded.name(QColor::HexArgb));
-}
-
 QPushButton* primaryButton(const QString& text, const char* name) {
     auto* button = new QPushButton(text);
     button->setObjectName(QString::fromLatin1(name));
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(primaryButtonStyle());
+    button->setStyleSheet(app_style::filledButton(8, QStringLiteral("0px 12px")) +
+                          QStringLiteral(" QPushButton { font-size: 15px; min-height: 40px; }"));
     button->setMinimumHeight(44);
     return button;
 }
@@ -67,6 +56,7 @@ LoginScreen::LoginScreen(QWidget* parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes from control to control; the page follows the focus
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("loginPage"));
     page->setAutoFillBackground(true);
@@ -125,8 +115,6 @@ LoginScreen::LoginScreen(QWidget* parent)
     connect(m_codeInput, &CodeInput::changed, this, [this](const QString& code) { m_enteredCode = code; });
     for (int i = 0; i < CodeInput::length; ++i)
         connect(m_codeInput->cell(i), &QLineEdit::returnPressed, m_loginButton, &QPushButton::click);
-
-    setFocusProxy(m_phoneInput->numberField());
 }
 
 QWidget* LoginScreen::buildCodeStep() {
@@ -209,7 +197,12 @@ void LoginScreen::signIn(const QString& nationalNumber) {
 QCoro::Task<> LoginScreen::sendOtp() {
     if (m_isSendingCode || m_signedIn) co_return;
     QPointer<LoginScreen> self(this);
-    const auto present = [&self] { return self && self->mounted(); };
+    // The stores go with the root, which may come down during any wait below.
+    QPointer<AdminProvider> admin;
+    QPointer<MyAuthProvider> auth;
+    QPointer<CompanyProvider> company;
+    const auto shown = [&self] { return self && self->mounted(); };
+    const auto present = [&] { return shown() && admin && auth && company; };
 
     // The number becomes a document id: digits only, or nothing is looked up.
     const QString national = m_enteredPhone ? m_enteredPhone->number : QString();
@@ -226,23 +219,23 @@ QCoro::Task<> LoginScreen::sendOtp() {
 
         MyApp* app = MyApp::instance();
         if (!app) throw std::runtime_error("the application root is gone");
-        AdminProvider& admin = app->adminProvider();
-        MyAuthProvider& auth = app->myAuthProvider();
-        CompanyProvider& company = app->companyProvider();
+        admin = &app->adminProvider();
+        auth = &app->myAuthProvider();
+        company = &app->companyProvider();
 
-        if (!admin.adminConfig()) co_await admin.mGetAdmin();
+        if (!admin->adminConfig()) co_await admin->mGetAdmin();
         if (!present()) co_return;
-        co_await auth.mGetUser(national);
+        co_await auth->mGetUser(national);
         if (!present()) co_return;
 
-        if (!auth.userFound().value_or(false) || !auth.user()) {
+        if (!auth->userFound().value_or(false) || !auth->user()) {
             setSendingCode(false);
             toast(QStringLiteral("User not found"), QStringLiteral("Error"), true);
             co_return;
         }
         // Copies: the store's record may be replaced by other fetches while this one waits.
-        const QString fixedOtp = auth.user()->fixedOtp.value_or(QString());
-        const QString companyEmail = auth.user()->companyEmail;
+        const QString fixedOtp = auth->user()->fixedOtp.value_or(QString());
+        const QString companyEmail = auth->user()->companyEmail;
         if (!fixedOtp.isEmpty()) {
             m_pendingFixedOtp = fixedOtp;
             setSendingCode(false);
@@ -252,14 +245,14 @@ QCoro::Task<> LoginScreen::sendOtp() {
         }
 
         const QStringList bypassNumbers =
-            admin.adminConfig() ? admin.adminConfig()->bypassNumbers : QStringList();
+            admin->adminConfig() ? admin->adminConfig()->bypassNumbers : QStringList();
         // These numbers sign in without any code: the log shows how many, never which.
         logLine(
             QStringLiteral("DEBUG: Checking Bypass List (Size: %1): [redacted]").arg(bypassNumbers.size()));
         logLine(QStringLiteral("DEBUG: Phone Number: ") + national);
 
         // Loaded now so that the main screen finds the activity list.
-        co_await company.mGetActivitiesByCompanyMail(companyEmail);
+        co_await company->mGetActivitiesByCompanyMail(companyEmail);
         if (!present()) co_return;
 
         if (bypassNumbers.contains(national)) {
@@ -280,7 +273,7 @@ QCoro::Task<> LoginScreen::sendOtp() {
             requestId = message.toString();
         }
         m_requestId = requestId;
-        logLine(QStringLiteral("otpReferanceId: ") + requestId.value_or(QStringLiteral("null")));
+        logLine(QStringLiteral("otpReferanceId: ") + excerpt(requestId.value_or(QStringLiteral("null"))));
 
         if (OtpClient::isSuccess(reply)) {
             setCodeSent(true);
@@ -289,7 +282,7 @@ QCoro::Task<> LoginScreen::sendOtp() {
             toast(QStringLiteral("Failed to send OTP"), QStringLiteral("Error"), true);
         }
     } catch (const std::exception& e) {
-        if (!present()) co_return;
+        if (!shown()) co_return;
         self->setSendingCode(false);
         self->toast(errorText(e), QStringLiteral("Error"), true);
     }
@@ -351,7 +344,11 @@ QCoro::Task<> LoginScreen::resendOtp() {
     // The code step was left meanwhile: the control has been reset for the next one.
     const bool stepShown = self->m_codeSent && control;
     if (OtpClient::isSuccess(reply)) {
-        if (stepShown) control->startCountdown();
+        if (stepShown) {
+            control->startCountdown();
+            // Ready for the new code: typed digits land in the first cell.
+            self->m_codeInput->cell(0)->setFocus(Qt::OtherFocusReason);
+        }
         self->toast(QStringLiteral("OTP resent on ") + phoneText, QStringLiteral("OTP"), false);
     } else {
         if (stepShown) control->setReady();

@@ -41,6 +41,8 @@ PhoneInput::PhoneInput(QWidget* parent)
     setObjectName(QStringLiteral("phoneInput"));
     m_country->setObjectName(QStringLiteral("phoneCountry"));
     m_number->setObjectName(QStringLiteral("phoneNumber"));
+    m_country->setAccessibleName(QStringLiteral("Country"));
+    m_number->setAccessibleName(QStringLiteral("Mobile number"));
 
     for (const Country& c : countryList())
         m_country->addItem(c.isoCode + QStringLiteral("  ") + c.dialCode, c.isoCode);
@@ -50,9 +52,9 @@ PhoneInput::PhoneInput(QWidget* parent)
     m_country->setFixedHeight(44);
     m_country->setCursor(Qt::PointingHandCursor);
 
-    // Digits, with room for a pasted "+<dial code>" in front.
-    m_number->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^\\+?[0-9]{0,15}$")), m_number));
+    // Digits only; the dial code is the country selector's.
+    m_number->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{0,15}"))), m_number));
     m_number->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     m_number->setPlaceholderText(QStringLiteral("Mobile number"));
     m_number->setFixedHeight(44);
@@ -60,13 +62,16 @@ PhoneInput::PhoneInput(QWidget* parent)
 
     const QString field = QStringLiteral("border: 1px solid #D1D5DB; border-radius: 8px; padding: 0 10px;"
                                          " background: white; font-size: 15px;");
-    m_country->setStyleSheet(QStringLiteral("QComboBox { %1 } QComboBox:focus { border-color: %2; }"
-                                            " QComboBox:disabled { background: #F3F4F6; color: #6B7280; }"
-                                            " QComboBox::drop-down { border: none; width: 22px; }")
-                                 .arg(field, primaryColor.name()));
-    m_number->setStyleSheet(QStringLiteral("QLineEdit { %1 } QLineEdit:focus { border-color: %2; }"
-                                           " QLineEdit:read-only { background: #F3F4F6; color: #6B7280; }")
-                                .arg(field, primaryColor.name()));
+    m_country->setStyleSheet(
+        QStringLiteral(
+            "QComboBox { %1 combobox-popup: 0; } QComboBox:focus { border: 2px solid %2; padding: 0 9px; }"
+            " QComboBox:disabled { background: #F3F4F6; color: #6B7280; }"
+            " QComboBox::drop-down { border: none; width: 22px; }")
+            .arg(field, primaryColor.name()));
+    m_number->setStyleSheet(
+        QStringLiteral("QLineEdit { %1 } QLineEdit:focus { border: 2px solid %2; padding: 0 9px; }"
+                       " QLineEdit:read-only { background: #F3F4F6; color: #6B7280; }")
+            .arg(field, primaryColor.name()));
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

@@ -7,7 +7,7 @@
 class QComboBox;
 class QLineEdit;
 
-// Country selector (India preselected) beside a number field that takes digits and one leading "+".
+// Country selector (India preselected) beside a number field that takes digits only.
 // Every change of either reports the value, with the national number already worked out.
 class PhoneInput : public QWidget {
     Q_OBJECT

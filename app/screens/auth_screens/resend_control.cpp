@@ -2,7 +2,8 @@
 
 #include "constant.h"
 #include "core/timings.h"
-#include "screens/auth_screens/busy_spinner.h"
+#include "widgets/app_style.h"
+#include "widgets/busy_spinner.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -16,10 +17,8 @@ ResendControl::ResendControl(QWidget* parent)
     m_spinner->setObjectName(QStringLiteral("resendSpinner"));
     m_button->setFlat(true);
     m_button->setCursor(Qt::PointingHandCursor);
-    m_button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1;"
-                                           " font-size: 14px; font-weight: 600; padding: 6px 4px; }"
-                                           " QPushButton:disabled { color: #9CA3AF; }")
-                                .arg(primaryColor.name()));
+    m_button->setStyleSheet(app_style::textButton(6, QStringLiteral("4px 8px")) +
+                            QStringLiteral(" QPushButton { font-size: 14px; }"));
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

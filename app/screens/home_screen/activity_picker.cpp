@@ -1,6 +1,7 @@
 #include "screens/home_screen/activity_picker.h"
 
 #include "constant.h"
+#include "widgets/app_style.h"
 
 #include <QAbstractItemView>
 #include <QPainter>
@@ -18,14 +19,13 @@ ActivityCombo::ActivityCombo(QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setMinimumHeight(44);
     setMaxVisibleItems(50); // the pop-up's height is capped in showPopup
+    setAccessibleName(QStringLiteral("Current Activity"));
+    // The pop-up list takes the program's list look from the root.
     setStyleSheet(QStringLiteral(
         "QComboBox { border: none; background: transparent; padding: 0 34px 0 16px; color: #1F2937; "
         "combobox-popup: 0; }"
         "QComboBox::drop-down { border: none; width: 30px; }"
-        "QComboBox::down-arrow { image: none; }"
-        "QComboBox QAbstractItemView { border: 1px solid #E5E7EB; border-radius: 8px; background: white;"
-        " padding: 4px; outline: none; selection-background-color: #FFF1E6; selection-color: #1F2937; }"
-        "QComboBox QAbstractItemView::item { min-height: 30px; padding: 0 8px; }"));
+        "QComboBox::down-arrow { image: none; }"));
     QPalette palette = this->palette();
     palette.setColor(QPalette::PlaceholderText, QColor(0x9C, 0xA3, 0xAF));
     setPalette(palette);
@@ -45,6 +45,7 @@ void ActivityCombo::paintEvent(QPaintEvent* event) {
     p.setPen(QPen(primaryColor, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     const QPointF c(width() - 20, height() / 2.0);
     p.drawPolyline(QPolygonF({c + QPointF(-5, -2.5), c + QPointF(0, 2.5), c + QPointF(5, -2.5)}));
+    if (hasFocus()) app_style::paintFocusRing(p, QRectF(rect()).adjusted(1, 1, -1, -1), 14);
 }
 
 ActivityPicker::ActivityPicker(QWidget* parent)

@@ -1,7 +1,8 @@
 #include "screens/home_screen/announcement_card.h"
 
 #include "constant.h"
-#include "screens/home_screen/clamped_label.h"
+#include "platform/text_excerpt.h"
+#include "widgets/clamped_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,7 +24,7 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(tint);
         p.drawRoundedRect(QRectF(rect()), 10, 10);
-        paintHomeIcon(p, HomeIcon::Megaphone, QRectF(8, 8, 20, 20), primaryColor);
+        paintLineIcon(p, LineIcon::Megaphone, QRectF(8, 8, 20, 20), primaryColor);
     }
 };
 } // namespace
@@ -57,6 +58,7 @@ AnnouncementCard::AnnouncementCard(QWidget* parent)
 }
 
 void AnnouncementCard::setMessage(const QString& message) {
-    m_message->setText(message);
+    // Three lines show; a text of any length is not laid out whole.
+    m_message->setText(excerpt(message, text_limits::shownText));
     setVisible(!message.isEmpty());
 }

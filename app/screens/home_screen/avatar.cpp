@@ -19,6 +19,8 @@ void Avatar::setPerson(const QString& name, const QString& profileImage) {
         m_initials = initials;
         update();
     }
+    setAccessibleName(QStringLiteral("Profile picture"));
+    setAccessibleDescription(m_initials);
     if (profileImage == m_url) return;
     m_url = profileImage;
     m_picture = QPixmap();

@@ -1,6 +1,7 @@
 #include "screens/home_screen/glassy_widgets.h"
 
 #include "constant.h"
+#include "widgets/app_style.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -44,13 +45,20 @@ void GlassyContainer::paintCard(QPainter& p) const {
     p.drawPath(outline);
 }
 
-GlassyIconButton::GlassyIconButton(HomeIcon icon, bool isActive, QWidget* parent)
+GlassyIconButton::GlassyIconButton(LineIcon icon, bool isActive, QWidget* parent)
     : QAbstractButton(parent)
     , m_icon(icon)
     , m_active(isActive) {
     setCursor(Qt::PointingHandCursor);
     setFixedSize(32, 32);
     setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::TabFocus); // a click leaves the focus where it was; the ring means the keyboard
+}
+
+void GlassyIconButton::setName(const QString& name) {
+    // Only a symbol is drawn: the tooltip says what it does, and screen readers read the same words.
+    setToolTip(name);
+    setAccessibleName(name);
 }
 
 void GlassyIconButton::setActive(bool active) {
@@ -59,7 +67,7 @@ void GlassyIconButton::setActive(bool active) {
     update();
 }
 
-void GlassyIconButton::setHomeIcon(HomeIcon icon) {
+void GlassyIconButton::setSymbol(LineIcon icon) {
     if (icon == m_icon) return;
     m_icon = icon;
     update();
@@ -89,5 +97,6 @@ void GlassyIconButton::paintEvent(QPaintEvent*) {
     p.fillPath(outline, fill);
     p.setPen(QPen(border, 1));
     p.drawPath(outline);
-    paintHomeIcon(p, m_icon, QRectF(7, 7, 18, 18), symbol);
+    paintLineIcon(p, m_icon, QRectF(7, 7, 18, 18), symbol);
+    if (hasFocus()) app_style::paintFocusRing(p, QRectF(rect()), 10);
 }

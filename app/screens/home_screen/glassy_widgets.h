@@ -1,7 +1,7 @@
 #pragma once
 
 #include "screens/home_screen/cached_painting.h"
-#include "screens/home_screen/home_icons.h"
+#include "widgets/line_icons.h"
 
 #include <QAbstractButton>
 #include <QMargins>
@@ -29,12 +29,14 @@ private:
 // A small square frosted button with one symbol; tinted with the accent while active.
 class GlassyIconButton : public QAbstractButton {
 public:
-    GlassyIconButton(HomeIcon icon, bool isActive, QWidget* parent = nullptr);
+    GlassyIconButton(LineIcon icon, bool isActive, QWidget* parent = nullptr);
 
+    // The tooltip and the accessible name.
+    void setName(const QString& name);
     void setActive(bool active);
     bool isActive() const { return m_active; }
-    void setHomeIcon(HomeIcon icon);
-    HomeIcon homeIcon() const { return m_icon; }
+    void setSymbol(LineIcon icon);
+    LineIcon symbol() const { return m_icon; }
 
     QSize sizeHint() const override { return {32, 32}; }
 
@@ -42,6 +44,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    HomeIcon m_icon;
+    LineIcon m_icon;
     bool m_active;
 };

@@ -39,6 +39,7 @@ HeaderBar::HeaderBar(bool pinned, QWidget* parent)
     pixmap.setDevicePixelRatio(ratio);
     logo->setPixmap(pixmap);
     logo->setFixedSize(20, 20);
+    logo->setAccessibleName(QStringLiteral("Pelmora logo"));
     row->addWidget(logo, 0, Qt::AlignVCenter);
 
     auto* titles = new QVBoxLayout;
@@ -52,19 +53,26 @@ HeaderBar::HeaderBar(bool pinned, QWidget* parent)
     row->addLayout(titles);
     row->addStretch(1);
 
-    m_diagnostics = new GlassyIconButton(HomeIcon::Speedometer, false, this);
+    m_diagnostics = new GlassyIconButton(LineIcon::Speedometer, false, this);
     m_diagnostics->setObjectName(QStringLiteral("diagnosticsButton"));
-    m_calendar = new GlassyIconButton(HomeIcon::Calendar, false, this);
+    m_calendar = new GlassyIconButton(LineIcon::Calendar, false, this);
     m_calendar->setObjectName(QStringLiteral("calendarButton"));
-    m_pin = new GlassyIconButton(pinned ? HomeIcon::Pin : HomeIcon::PinOutlined, pinned, this);
+    m_pin = new GlassyIconButton(pinned ? LineIcon::Pin : LineIcon::PinOutlined, pinned, this);
     m_pin->setObjectName(QStringLiteral("pinButton"));
-    m_minimize = new GlassyIconButton(HomeIcon::Minimize, false, this);
+    m_minimize = new GlassyIconButton(LineIcon::Minimize, false, this);
     m_minimize->setObjectName(QStringLiteral("minimizeButton"));
+    m_diagnostics->setName(QStringLiteral("System Diagnostics"));
+    m_calendar->setName(QStringLiteral("Work Schedule"));
+    m_pin->setName(QStringLiteral("Keep on top"));
+    m_pin->setCheckable(true); // screen readers tell whether the window is kept on top
+    m_pin->setChecked(pinned);
+    m_minimize->setName(QStringLiteral("Mini window"));
     for (GlassyIconButton* b : {m_diagnostics, m_calendar, m_pin, m_minimize})
         row->addWidget(b, 0, Qt::AlignVCenter);
 }
 
 void HeaderBar::setPinned(bool pinned) {
+    m_pin->setChecked(pinned);
     m_pin->setActive(pinned);
-    m_pin->setHomeIcon(pinned ? HomeIcon::Pin : HomeIcon::PinOutlined);
+    m_pin->setSymbol(pinned ? LineIcon::Pin : LineIcon::PinOutlined);
 }

@@ -3,7 +3,6 @@
 #include "constant.h"
 #include "core/async.h"
 #include "core/clock.h"
-#include "dialogs/diagnostics/diagnostic_dialog.h"
 #include "main.h"
 #include "providers/company_provider.h"
 #include "providers/my_auth_provider.h"
@@ -121,6 +120,7 @@ void HomeScreen::build() {
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // Tab goes from control to control; the page follows the focus
     m_scroll->setStyleSheet(QStringLiteral(
         "QScrollArea { background: transparent; }"
         "QScrollBar:vertical { background: transparent; width: 6px; margin: 4px 1px; }"
@@ -143,8 +143,9 @@ void HomeScreen::build() {
 void HomeScreen::connectActions() {
     HomeScreenState* state = m_state;
     connect(m_header->calendarButton(), &QAbstractButton::clicked, state, &HomeScreenState::showWorkCalendar);
-    connect(m_header->diagnosticsButton(), &QAbstractButton::clicked, this, &HomeScreen::openDiagnostics);
-    connect(m_userCard, &UserCard::diagnosticsRequested, this, &HomeScreen::openDiagnostics);
+    connect(m_header->diagnosticsButton(), &QAbstractButton::clicked, state,
+            &HomeScreenState::showSystemDiagnostics);
+    connect(m_userCard, &UserCard::diagnosticsRequested, state, &HomeScreenState::showSystemDiagnostics);
     connect(m_header->pinButton(), &QAbstractButton::clicked, state, &HomeScreenState::togglePin);
     connect(m_header->minimizeButton(), &QAbstractButton::clicked, state,
             [state] { spawn(state->enterPipMode(), "HomeScreen._enterPipMode"); });
@@ -156,25 +157,20 @@ void HomeScreen::connectActions() {
     connect(m_sessionCard->reportButton(), &QAbstractButton::clicked, state,
             &HomeScreenState::showReportDialog);
     for (QuickActionButton* action : m_sessionCard->quickActions()) {
-        void (HomeScreenState::*open)() = nullptr;
-        if (action->objectName() == QLatin1String("screenshotsAction"))
-            open = &HomeScreenState::showPcScreenshotsDialog;
-        else if (action->objectName() == QLatin1String("myReportsAction"))
-            open = &HomeScreenState::showPcPastReportsDialog;
-        else if (action->objectName() == QLatin1String("profileAction"))
-            open = &HomeScreenState::showPcCompanyAndIdCardDialog;
-        if (!open) continue;
-        action->setEnabled(true);
-        connect(action, &QAbstractButton::clicked, state, open);
+        const QString name = action->objectName();
+        if (name == QLatin1String("screenshotsAction"))
+            connect(action, &QAbstractButton::clicked, state, &HomeScreenState::showPcScreenshotsDialog);
+        else if (name == QLatin1String("myReportsAction"))
+            connect(action, &QAbstractButton::clicked, state, &HomeScreenState::showPcPastReportsDialog);
+        else if (name == QLatin1String("salaryAction"))
+            connect(action, &QAbstractButton::clicked, state,
+                    [this, state] { state->_showPcSalaryReportDialog(this); });
+        else if (name == QLatin1String("profileAction"))
+            connect(action, &QAbstractButton::clicked, state, &HomeScreenState::showPcCompanyAndIdCardDialog);
     }
     connect(m_mini, &MiniWindow::expandRequested, state, &HomeScreenState::pressMiniExpand);
     connect(m_mini, &MiniWindow::stopRequested, state, &HomeScreenState::pressMiniStop);
     connect(m_mini, &MiniWindow::dragStarted, state, &HomeScreenState::startWindowDrag);
-}
-
-void HomeScreen::openDiagnostics() {
-    const HomeServices& s = m_state->services();
-    DiagnosticDialog::open(this, {s.desktopScreenshot, s.clipboard});
 }
 
 void HomeScreen::refreshFromState() {

@@ -51,7 +51,6 @@ private:
     void refreshAnnouncement();
     void refreshMiniWindow();
     void showMode(bool mini);
-    void openDiagnostics();
 
     HomeScreenState* m_state;
     HeaderBar* m_header = nullptr;

@@ -26,10 +26,11 @@ IdleWarningOverlay IdleWarningOverlay::open(QWidget* context, int secondsLeft) {
         return overlay;
     }
     dialog->keepOpenOn(continueButton);
-    // A frosted, slightly see-through panel; no blur effect, since the number changes every second.
+    // A frosted-white panel that hides what lies under it: the digits and the button must read at a
+    // glance, also over the red bar. No blur effect, since the number changes every second.
     dialog->card()->setStyleSheet(
-        QStringLiteral("#overlayCard { background: rgba(255, 255, 255, 225); border-radius: 16px;"
-                       " border: 1px solid rgba(255, 255, 255, 160); }"));
+        QStringLiteral("#overlayCard { background: rgb(252, 252, 253); border-radius: 16px;"
+                       " border: 1px solid rgba(255, 255, 255, 200); }"));
     overlay.m_dialog = dialog;
     overlay.m_seconds = seconds;
     return overlay;

@@ -1,18 +1,23 @@
 #include "screens/home_screen/quick_action_button.h"
+#include "widgets/app_style.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
-QuickActionButton::QuickActionButton(HomeIcon icon, const QString& label, const QColor& color,
+QuickActionButton::QuickActionButton(LineIcon icon, const QString& label, const QColor& color,
                                      QWidget* parent)
     : QAbstractButton(parent)
     , m_icon(icon)
-    , m_color(color) {
-    setText(label);
+    , m_color(color)
+    , m_label(label) {
+    // A button's text makes "&" a keyboard shortcut ("Profile & ID" would take Alt+Space): escaped.
+    setText(QString(label).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    setAccessibleName(label);
     setCursor(Qt::PointingHandCursor);
     setFixedHeight(58);
     setMinimumWidth(60);
     setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void QuickActionButton::paintEvent(QPaintEvent*) {
@@ -31,7 +36,7 @@ void QuickActionButton::paintEvent(QPaintEvent*) {
     p.drawPath(tile);
 
     const int iconSize = 22;
-    paintHomeIcon(p, m_icon, QRectF((width() - iconSize) / 2.0, 9, iconSize, iconSize), m_color);
+    paintLineIcon(p, m_icon, QRectF((width() - iconSize) / 2.0, 9, iconSize, iconSize), m_color);
     QFont f = font();
     f.setBold(true);
     f.setPointSizeF(f.pointSizeF() * 0.78);
@@ -40,5 +45,6 @@ void QuickActionButton::paintEvent(QPaintEvent*) {
     const QFontMetrics fm(f);
     const QRect label(4, 9 + iconSize + 4, width() - 8, fm.height());
     p.drawText(label, Qt::AlignHCenter | Qt::AlignVCenter,
-               fm.elidedText(text(), Qt::ElideRight, label.width()));
+               fm.elidedText(m_label, Qt::ElideRight, label.width()));
+    if (hasFocus()) app_style::paintFocusRing(p, QRectF(rect()), 12);
 }

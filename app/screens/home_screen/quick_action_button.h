@@ -1,13 +1,13 @@
 #pragma once
 
-#include "screens/home_screen/home_icons.h"
+#include "widgets/line_icons.h"
 
 #include <QAbstractButton>
 
 // A tile tinted with its colour: the symbol above a one-line label (cut with an ellipsis).
 class QuickActionButton : public QAbstractButton {
 public:
-    QuickActionButton(HomeIcon icon, const QString& label, const QColor& color, QWidget* parent = nullptr);
+    QuickActionButton(LineIcon icon, const QString& label, const QColor& color, QWidget* parent = nullptr);
 
     QSize sizeHint() const override { return {80, 58}; }
 
@@ -15,6 +15,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    HomeIcon m_icon;
+    LineIcon m_icon;
     QColor m_color;
+    QString m_label;
 };

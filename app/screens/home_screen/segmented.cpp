@@ -1,8 +1,10 @@
 #include "screens/home_screen/segmented.h"
 
 #include "constant.h"
+#include "widgets/app_style.h"
 
 #include <QEasingCurve>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -17,6 +19,9 @@ Segmented::Segmented(const QStringList& items, const QString& selected, QWidget*
     , m_selected(selected) {
     setFixedHeight(38);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(QStringLiteral("Segment"));
+    describe();
     m_position = qMax(0, m_items.indexOf(selected));
     m_motion.setDuration(350);
     m_motion.setEasingCurve(QEasingCurve::OutCubic);
@@ -26,9 +31,14 @@ Segmented::Segmented(const QStringList& items, const QString& selected, QWidget*
     });
 }
 
+void Segmented::describe() {
+    setAccessibleDescription(m_selected + QStringLiteral(" selected"));
+}
+
 void Segmented::setSelected(const QString& selected) {
     if (selected == m_selected) return;
     m_selected = selected;
+    describe();
     const int index = m_items.indexOf(selected);
     if (index < 0) {
         update();
@@ -77,6 +87,43 @@ void Segmented::paintEvent(QPaintEvent*) {
         p.setPen(selected ? QColor(Qt::white) : QColor(0x37, 0x41, 0x51));
         p.drawText(partRect(i), Qt::AlignCenter, m_items.at(i));
     }
+    if (hasFocus()) app_style::paintFocusRing(p, QRectF(rect()), 12);
+}
+
+void Segmented::keyPressEvent(QKeyEvent* event) {
+    const int current = int(m_items.indexOf(m_selected));
+    int next = -1;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        next = qMax(0, current - 1);
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        next = qMin(int(m_items.size()) - 1, current + 1);
+        break;
+    case Qt::Key_Home:
+        next = 0;
+        break;
+    case Qt::Key_End:
+        next = int(m_items.size()) - 1;
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (next >= 0 && next < m_items.size()) Q_EMIT changed(m_items.at(next));
+    event->accept();
+}
+
+void Segmented::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void Segmented::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void Segmented::mousePressEvent(QMouseEvent* event) {

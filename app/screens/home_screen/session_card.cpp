@@ -4,6 +4,7 @@
 #include "screens/home_screen/quick_action_button.h"
 #include "screens/home_screen/start_stop_bar.h"
 #include "screens/home_screen/stat_tile.h"
+#include "widgets/app_style.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -20,7 +21,7 @@ const QColor darkTeal = QColor::fromRgb(0x00695C);
 const QColor darkGreen = QColor::fromRgb(0x2E7D32);
 const QColor darkBlue = QColor::fromRgb(0x1565C0);
 
-StatTile* tile(const QString& label, HomeIcon icon, const QColor& color, const char* name) {
+StatTile* tile(const QString& label, LineIcon icon, const QColor& color, const char* name) {
     auto* t = new StatTile({label, QStringLiteral("00:00"), icon, color});
     t->setObjectName(QString::fromLatin1(name));
     return t;
@@ -36,10 +37,10 @@ SessionCard::SessionCard(QWidget* parent)
 
     auto* tiles = new QGridLayout;
     tiles->setSpacing(8);
-    m_session = tile(QStringLiteral("Session"), HomeIcon::Timer, indigo, "sessionTile");
-    m_today = tile(QStringLiteral("Today"), HomeIcon::CalendarDay, blue, "todayTile");
-    m_syncedAt = tile(QStringLiteral("Synced At"), HomeIcon::CloudDone, teal, "syncedAtTile");
-    m_synced = tile(QStringLiteral("Synced"), HomeIcon::Clock, orange, "syncedTile");
+    m_session = tile(QStringLiteral("Session"), LineIcon::Timer, indigo, "sessionTile");
+    m_today = tile(QStringLiteral("Today"), LineIcon::CalendarDay, blue, "todayTile");
+    m_syncedAt = tile(QStringLiteral("Synced At"), LineIcon::CloudDone, teal, "syncedAtTile");
+    m_synced = tile(QStringLiteral("Synced"), LineIcon::Clock, orange, "syncedTile");
     tiles->addWidget(m_session, 0, 0);
     tiles->addWidget(m_today, 0, 1);
     tiles->addWidget(m_syncedAt, 1, 0);
@@ -53,32 +54,25 @@ SessionCard::SessionCard(QWidget* parent)
     m_report = new QPushButton(QStringLiteral("Submit Daily Report"));
     m_report->setObjectName(QStringLiteral("submitReportButton"));
     m_report->setMinimumHeight(38);
-    m_report->setStyleSheet(
-        QStringLiteral("QPushButton { background: white; color: %1; border: 1.5px solid %1;"
-                       " border-radius: 10px; font-weight: bold; }"
-                       "QPushButton:hover { background: #FFF4EC; }"
-                       "QPushButton:disabled { color: #C9A58C; border-color: #EBCDB8; }")
-            .arg(primaryColor.name()));
+    m_report->setStyleSheet(app_style::outlinedButton(10, QStringLiteral("4px 12px")));
     column->addWidget(m_report);
 
     auto* actions = new QHBoxLayout;
     actions->setSpacing(8);
     const struct {
-        HomeIcon icon;
+        LineIcon icon;
         const char* label;
         QColor color;
         const char* name;
     } specs[] = {
-        {HomeIcon::PhotoLibrary, "Screenshots", deepOrange, "screenshotsAction"},
-        {HomeIcon::Clipboard, "My Reports", darkTeal, "myReportsAction"},
-        {HomeIcon::Receipt, "Salary", darkGreen, "salaryAction"},
-        {HomeIcon::Badge, "Profile & ID", darkBlue, "profileAction"},
+        {LineIcon::PhotoLibrary, "Screenshots", deepOrange, "screenshotsAction"},
+        {LineIcon::Clipboard, "My Reports", darkTeal, "myReportsAction"},
+        {LineIcon::Receipt, "Salary", darkGreen, "salaryAction"},
+        {LineIcon::Badge, "Profile & ID", darkBlue, "profileAction"},
     };
-    // The view enables the actions whose dialogs are part of this build.
     for (const auto& s : specs) {
         auto* b = new QuickActionButton(s.icon, QString::fromUtf8(s.label), s.color);
         b->setObjectName(QString::fromLatin1(s.name));
-        b->setEnabled(false);
         m_quickActions << b;
         actions->addWidget(b, 1);
     }

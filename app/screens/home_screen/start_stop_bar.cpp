@@ -1,6 +1,7 @@
 #include "screens/home_screen/start_stop_bar.h"
 
-#include "screens/home_screen/home_icons.h"
+#include "widgets/app_style.h"
+#include "widgets/line_icons.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -20,6 +21,7 @@ StartStopBar::StartStopBar(bool isWorking, QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setFixedHeight(46);
     setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::TabFocus);
     setText(labelFor(isWorking));
 }
 
@@ -54,8 +56,13 @@ void StartStopBar::paintEvent(QPaintEvent*) {
     const int total = iconSize + gap + fm.horizontalAdvance(text());
     const int x = (width() - total) / 2;
     const int cy = (height() - 1) / 2;
-    paintHomeIcon(p, m_working ? HomeIcon::Stop : HomeIcon::Play,
+    paintLineIcon(p, m_working ? LineIcon::Stop : LineIcon::Play,
                   QRectF(x, cy - iconSize / 2.0, iconSize, iconSize), Qt::white);
     p.setPen(Qt::white);
     p.drawText(QRect(x + iconSize + gap, 0, width(), height() - 1), Qt::AlignLeft | Qt::AlignVCenter, text());
+    // White inside the red or green, with the usual ring around it.
+    if (hasFocus()) {
+        app_style::paintFocusRing(p, QRectF(rect()).adjusted(3, 3, -3, -4.5), 9, Qt::white);
+        app_style::paintFocusRing(p, QRectF(rect()).adjusted(0, 0, 0, -1.5), 12);
+    }
 }

@@ -15,12 +15,18 @@ StatTile::StatTile(const StatTileData& data, QWidget* parent)
     , m_data(data) {
     setFixedHeight(56);
     setMinimumWidth(120);
-    setAccessibleName(data.label);
+    describe();
+}
+
+void StatTile::describe() {
+    // Read as one: "Session 00:12".
+    setAccessibleName(m_data.label + QLatin1Char(' ') + m_data.valueText);
 }
 
 void StatTile::setValueText(const QString& text) {
     if (text == m_data.valueText) return;
     m_data.valueText = text;
+    describe();
     update(valueRect());
 }
 
@@ -72,7 +78,7 @@ void StatTile::paintCard(QPainter& p) const {
     p.setPen(Qt::NoPen);
     p.setBrush(discFill);
     p.drawEllipse(disc);
-    paintHomeIcon(p, m_data.icon, disc.adjusted(8, 8, -8, -8), m_data.color);
+    paintLineIcon(p, m_data.icon, disc.adjusted(8, 8, -8, -8), m_data.color);
 
     const QRect area = textArea();
     const QFont label = labelFont();

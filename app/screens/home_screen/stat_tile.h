@@ -1,7 +1,7 @@
 #pragma once
 
 #include "screens/home_screen/cached_painting.h"
-#include "screens/home_screen/home_icons.h"
+#include "widgets/line_icons.h"
 
 #include <QWidget>
 
@@ -9,7 +9,7 @@
 struct StatTileData {
     QString label;
     QString valueText;
-    HomeIcon icon;
+    LineIcon icon;
     QColor color;
 };
 
@@ -36,6 +36,7 @@ private:
     QRect textArea() const;
     QFont valueFont() const;
     QFont labelFont() const;
+    void describe();
 
     StatTileData m_data;
     CachedPainting m_card;

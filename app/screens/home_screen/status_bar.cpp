@@ -1,9 +1,9 @@
 #include "screens/home_screen/status_bar.h"
 
 #include "constant.h"
-#include "screens/home_screen/clamped_label.h"
-#include "screens/home_screen/home_icons.h"
 #include "core/running_platform.h"
+#include "widgets/clamped_label.h"
+#include "widgets/line_icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,6 +41,7 @@ StatusBar::StatusBar(QWidget* parent)
     : QWidget(parent)
     , m_tint(primaryColor) {
     setObjectName(QStringLiteral("statusBar"));
+    setAccessibleName(QStringLiteral("Status bar"));
     setFixedHeight(30);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 1, 14, 0);
@@ -55,8 +56,9 @@ StatusBar::StatusBar(QWidget* parent)
     m_text->setFont(bold);
     m_text->setColor(Qt::black);
     row->addWidget(m_text, 1, Qt::AlignVCenter);
-    m_wifi = new IconView(HomeIcon::Wifi, online, 16);
+    m_wifi = new LineIconView(LineIcon::Wifi, online, 16);
     m_wifi->setObjectName(QStringLiteral("wifiIcon"));
+    m_wifi->setAccessibleName(QStringLiteral("Internet connected"));
     row->addWidget(m_wifi, 0, Qt::AlignVCenter);
     m_platform = new QLabel(runningPlatformName().toUpper());
     m_platform->setObjectName(QStringLiteral("platformLabel"));
@@ -87,7 +89,9 @@ void StatusBar::setStatus(const QString& text, const QColor& color, const QColor
 }
 
 void StatusBar::setOnline(bool isOnline) {
-    m_wifi->setIcon(isOnline ? HomeIcon::Wifi : HomeIcon::WifiOff);
+    m_wifi->setIcon(isOnline ? LineIcon::Wifi : LineIcon::WifiOff);
+    m_wifi->setAccessibleName(isOnline ? QStringLiteral("Internet connected")
+                                       : QStringLiteral("No internet"));
     m_wifi->setColor(isOnline ? online : offline);
 }
 

@@ -4,7 +4,7 @@
 #include <QWidget>
 
 class ClampedLabel;
-class IconView;
+class LineIconView;
 class QLabel;
 
 // The strip along the bottom edge: a dot and the session status, the Wi-Fi state and the platform name.
@@ -20,7 +20,7 @@ public:
     const QString& statusText() const;
     QColor statusColor() const { return m_color; }
     QColor tint() const { return m_tint; }
-    IconView* wifiIcon() const { return m_wifi; }
+    LineIconView* wifiIcon() const { return m_wifi; }
     QLabel* platformLabel() const { return m_platform; }
 
 protected:
@@ -30,7 +30,7 @@ private:
     class Dot;
     Dot* m_dot;
     ClampedLabel* m_text;
-    IconView* m_wifi;
+    LineIconView* m_wifi;
     QLabel* m_platform;
     QColor m_color = Qt::black;
     QColor m_tint;

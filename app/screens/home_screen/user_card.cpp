@@ -3,15 +3,17 @@
 #include "constant.h"
 #include "models/organization_model.h"
 #include "models/user_model.h"
-#include "screens/auth_screens/busy_spinner.h"
+#include "platform/text_excerpt.h"
 #include "screens/home_screen/avatar.h"
 #include "screens/home_screen/user_card_text.h"
+#include "widgets/busy_spinner.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 namespace {
 void setIfChanged(QLabel* label, const QString& text) {
@@ -66,15 +68,24 @@ UserCard::UserCard(QWidget* parent)
     texts->addWidget(m_designation);
     row->addLayout(texts, 1);
 
-    m_settings = new GlassyIconButton(HomeIcon::Gear, false, profile);
+    m_settings = new GlassyIconButton(LineIcon::Gear, false, profile);
     m_settings->setObjectName(QStringLiteral("settingsButton"));
+    m_settings->setName(QStringLiteral("Settings"));
     row->addWidget(m_settings, 0, Qt::AlignVCenter);
     m_pages->addWidget(profile);
 
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("settingsMenu"));
-    QAction* account = m_menu->addAction(QStringLiteral("My Account"));
+    // A heading, not an entry: drawn as such, and never selectable.
+    auto* heading = new QLabel(QStringLiteral("My Account"));
+    heading->setObjectName(QStringLiteral("settingsMenuHeading"));
+    heading->setStyleSheet(QStringLiteral("QLabel { color: #6B7280; font-weight: bold; font-size: 12px;"
+                                          " padding: 6px 16px 4px 16px; background: transparent; }"));
+    auto* account = new QWidgetAction(m_menu);
+    account->setText(heading->text());
+    account->setDefaultWidget(heading);
     account->setEnabled(false);
+    m_menu->addAction(account);
     m_menu->addSeparator();
     QAction* diagnostics = m_menu->addAction(QStringLiteral("System Diagnostics"));
     diagnostics->setObjectName(QStringLiteral("diagnosticsAction"));
@@ -96,10 +107,13 @@ void UserCard::showUser(const std::optional<UserModel>& user,
         return;
     }
     m_pages->setCurrentIndex(1);
-    const QString name = user->name.value_or(QString());
+    // A record's texts may be of any length: only what the card can show is laid out.
+    const QString name = excerpt(user->name.value_or(QString()), text_limits::shownName);
     setIfChanged(m_name, capitalFirstLetter(name));
-    setIfChanged(m_designation, designationLine(user->designation.value_or(QString()),
-                                                company ? company->companyName : QString()));
+    setIfChanged(
+        m_designation,
+        designationLine(excerpt(user->designation.value_or(QString()), text_limits::shownName),
+                        company ? excerpt(company->companyName, text_limits::shownName) : QString()));
     m_avatar->setPerson(name, user->profileImage.value_or(QString()));
 }
 

@@ -2,6 +2,7 @@
 
 #include "constant.h"
 #include "session/work_location_rules.h"
+#include "widgets/app_style.h"
 #include "widgets/overlay_dialog.h"
 
 #include <QHBoxLayout>
@@ -16,16 +17,8 @@ QPushButton* choiceButton(const QString& location, QWidget* parent) {
     button->setProperty("location", location);
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(40);
-    const QString accent = primaryColor.name();
-    button->setStyleSheet(
-        office ? QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                " border-radius: 8px; padding: 8px 14px; font-weight: bold; }"
-                                "QPushButton:hover { background: %2; }")
-                     .arg(accent, primaryColor.darker(112).name())
-               : QStringLiteral("QPushButton { background: white; color: %1; border: 1.5px solid %1;"
-                                " border-radius: 8px; padding: 8px 14px; font-weight: bold; }"
-                                "QPushButton:hover { background: #FFF4EC; }")
-                     .arg(accent));
+    button->setStyleSheet(office ? app_style::filledButton(8, QStringLiteral("6px 12px"))
+                                 : app_style::outlinedButton(8, QStringLiteral("6px 12px")));
     return button;
 }
 } // namespace

@@ -1,7 +1,6 @@
 #include "screens/mini_window/mini_window.h"
 
-#include "screens/home_screen/home_icons.h"
-#include "screens/mini_window/pip_small_button.h"
+#include "widgets/line_icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,15 +45,15 @@ MiniWindow::MiniWindow(QWidget* parent)
 
     auto* top = new QHBoxLayout;
     top->setSpacing(4);
-    m_wifi = new IconView(HomeIcon::Wifi, onlineGreen, 12, this);
+    m_wifi = new LineIconView(LineIcon::Wifi, onlineGreen, 12, this);
     m_wifi->setObjectName(QStringLiteral("miniWifi"));
     top->addWidget(m_wifi, 0, Qt::AlignVCenter);
     m_status = label("miniStatus", 9, QFont::Black, this);
     top->addWidget(m_status, 1, Qt::AlignVCenter);
-    m_expand = new PipSmallButton(PipSmallButton::Symbol::OpenInFull, 11, QColor(0, 0, 0, 138), 20, this);
+    m_expand =
+        new LineIconButton(LineIcon::OpenInFull, QStringLiteral("Expand"), QColor(0, 0, 0, 138), 20, this);
+    m_expand->setFilled(11);
     m_expand->setObjectName(QStringLiteral("miniExpandButton"));
-    m_expand->setToolTip(QStringLiteral("Expand"));
-    m_expand->setAccessibleName(QStringLiteral("Expand"));
     top->addWidget(m_expand, 0, Qt::AlignVCenter);
     column->addLayout(top);
 
@@ -63,10 +62,9 @@ MiniWindow::MiniWindow(QWidget* parent)
     m_today = label("miniToday", 20, QFont::Black, this);
     m_today->setText(QStringLiteral("00:00"));
     middle->addWidget(m_today, 1, Qt::AlignVCenter);
-    m_stop = new PipSmallButton(PipSmallButton::Symbol::Stop, 13, offlineRed, 24, this);
+    m_stop = new LineIconButton(LineIcon::Stop, QStringLiteral("Stop Work"), offlineRed, 24, this);
+    m_stop->setFilled(13);
     m_stop->setObjectName(QStringLiteral("miniStopButton"));
-    m_stop->setToolTip(QStringLiteral("Stop Work"));
-    m_stop->setAccessibleName(QStringLiteral("Stop Work"));
     middle->addWidget(m_stop, 0, Qt::AlignVCenter);
     column->addLayout(middle, 1);
 
@@ -79,7 +77,7 @@ MiniWindow::MiniWindow(QWidget* parent)
 }
 
 void MiniWindow::showValues(const MiniWindowValues& v) {
-    m_wifi->setIcon(v.online ? HomeIcon::Wifi : HomeIcon::WifiOff);
+    m_wifi->setIcon(v.online ? LineIcon::Wifi : LineIcon::WifiOff);
     m_wifi->setColor(v.online ? onlineGreen : offlineRed);
     m_wifi->setAccessibleName(v.online ? QStringLiteral("Internet connected")
                                        : QStringLiteral("No internet connection"));

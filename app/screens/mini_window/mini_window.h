@@ -5,8 +5,8 @@
 #include <QString>
 #include <QWidget>
 
-class IconView;
-class PipSmallButton;
+class LineIconButton;
+class LineIconView;
 class QLabel;
 
 struct MiniWindowValues {
@@ -26,12 +26,12 @@ public:
 
     void showValues(const MiniWindowValues& values);
 
-    IconView* wifiIcon() const { return m_wifi; }
+    LineIconView* wifiIcon() const { return m_wifi; }
     QLabel* statusLabel() const { return m_status; }
     QLabel* todayLabel() const { return m_today; }
     QLabel* sessionLabel() const { return m_session; }
-    PipSmallButton* expandButton() const { return m_expand; }
-    PipSmallButton* stopButton() const { return m_stop; }
+    LineIconButton* expandButton() const { return m_expand; }
+    LineIconButton* stopButton() const { return m_stop; }
 
     QSize sizeHint() const override { return {178, 78}; }
 
@@ -47,12 +47,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    IconView* m_wifi;
+    LineIconView* m_wifi;
     QLabel* m_status;
     QLabel* m_today;
     QLabel* m_session;
-    PipSmallButton* m_expand;
-    PipSmallButton* m_stop;
+    LineIconButton* m_expand;
+    LineIconButton* m_stop;
     bool m_pressed = false;
     bool m_dragging = false;
     QPoint m_pressAt;

@@ -1,0 +1,92 @@
+#include "dialogs/salary_pdf/salary_pdf_export.h"
+
+#include "core/log.h"
+#include "core/timings.h"
+#include "dialogs/salary_pdf/salary_pdf_renderer.h"
+#include "platform/cloud/http_client.h"
+#include "platform/save_picker.h"
+#include "providers/company_provider.h"
+#include "providers/my_auth_provider.h"
+#include "widgets/build_toast.h"
+
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <stdexcept>
+
+namespace {
+
+void toastIfOpen(const QPointer<QWidget>& dialog, const QString& message, const QString& title) {
+    if (dialog && dialog->isVisible()) BuildToast::show(dialog, message, title);
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QImage>> fetchCompanyLogo(QString url) {
+    const QUrl address(url, QUrl::StrictMode);
+    const QString scheme = address.scheme().toLower();
+    // The address comes from the database: only the web, never local files or resources.
+    if (!address.isValid() || address.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        co_return std::nullopt;
+    HttpRequest request;
+    request.url = address;
+    request.deadline = Timings::current().salaryLogoFetch;
+    request.maxBodyBytes = reply_limits::picture;
+    const HttpResponse r = co_await HttpClient::send(std::move(request));
+    if (!r.hasStatus || r.status != 200) co_return std::nullopt;
+    QImage logo;
+    if (!logo.loadFromData(r.body) || logo.isNull())
+        co_return std::nullopt; // a page or a format we cannot draw
+    co_return logo;
+}
+
+void writeFileAtomically(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw std::runtime_error(("Cannot write " + path + ": " + file.errorString()).toStdString());
+}
+
+QCoro::Task<> generateSalaryPdf(SalarySnapshot snapshot, SalaryPdfServices services,
+                                QPointer<QWidget> dialog) {
+    if (snapshot.rows.isEmpty()) {
+        toastIfOpen(dialog, QStringLiteral("No data to export"), QStringLiteral("Error"));
+        co_return;
+    }
+    const QPointer<QWidget> window = dialog ? dialog->window() : nullptr;
+    try {
+        if (!services.company || !services.company->organization())
+            throw std::runtime_error("Exception: Organization data not found");
+        if (!services.auth || !services.auth->user())
+            throw std::runtime_error("Exception: User data not found");
+        const OrganizationModel company = *services.company->organization();
+        const QList<HolidaysModel> holidays = services.company->holidayList();
+        const UserModel user = *services.auth->user();
+
+        std::optional<QImage> logo;
+        if (!company.companyLogo.isEmpty()) logo = co_await fetchCompanyLogo(company.companyLogo);
+
+        const QByteArray pdf = renderSalaryPdf(buildSalaryPdfModel(snapshot, company, holidays, user, logo));
+        SaveRequest request;
+        request.title = QStringLiteral("Save Salary Report PDF");
+        request.suggestedName = salaryReportFileName(user.name, snapshot.monthName, snapshot.year);
+        request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        request.filter = QStringLiteral("PDF (*.pdf)");
+
+        std::optional<QString> path;
+        try {
+            if (!services.savePicker) throw SavePickerError("no save dialog on this system");
+            path = co_await services.savePicker->pickSavePath(request, window);
+        } catch (const std::exception& e) {
+            logLine(QStringLiteral("Save dialog error: ") + errorText(e));
+        }
+        if (!path || path->isEmpty()) co_return;
+        writeFileAtomically(*path, pdf);
+        toastIfOpen(dialog, QStringLiteral("PDF report saved successfully!"), QStringLiteral("Success"));
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("PDF Generation Error: ") + errorText(e));
+        toastIfOpen(dialog, QStringLiteral("Failed to generate PDF: ") + errorText(e),
+                    QStringLiteral("Error"));
+    }
+}

@@ -1,0 +1,162 @@
+// MyAuthProvider's salary operations: the reads, then the pay rules of salary_table.
+#include "core/log.h"
+#include "models/daily_report.h"
+#include "models/day_window.h"
+#include "models/parse_rules.h"
+#include "platform/cloud/plain_value.h"
+#include "platform/text_excerpt.h"
+#include "providers/company_provider.h"
+#include "providers/my_auth_provider.h"
+#include "session/work_location_rules.h"
+
+#include <QDateTime>
+#include <QPointer>
+
+namespace {
+
+const QString timestampField = QStringLiteral("timestamp");
+
+QStringList userCollection(const QString& mobileNumber, const QString& collection) {
+    return {QStringLiteral("users"), mobileNumber, collection};
+}
+
+QList<KitFilter> rangeOf(const QVariant& start, const QVariant& end) {
+    return {KitFilter{timestampField, QStringLiteral("GREATER_THAN_OR_EQUAL"), start},
+            KitFilter{timestampField, QStringLiteral("LESS_THAN_OR_EQUAL"), end}};
+}
+
+void keepWithin(QList<ScreenshotModel>& records, const DayWindow& window) {
+    records.removeIf(
+        [&](const ScreenshotModel& s) { return !s.timestamp || !window.contains(*s.timestamp); });
+}
+
+} // namespace
+
+QString MyAuthProvider::_getDayName(const QDate& date) {
+    return englishDayName(date);
+}
+
+QCoro::Task<QList<ScreenshotModel>> MyAuthProvider::screenshotRecords(QString mobileNumber,
+                                                                      QList<KitFilter> filters,
+                                                                      std::optional<KitOrder> order) {
+    // Pay needs only the time and the place of each record: a month is thousands of documents.
+    const QStringList select = {timestampField, QStringLiteral("workingFrom")};
+    const QList<KitDocument> documents =
+        co_await m_database.query(userCollection(mobileNumber, QStringLiteral("screenshots")),
+                                  std::move(filters), std::move(order), std::nullopt, select);
+    QList<ScreenshotModel> records;
+    records.reserve(documents.size());
+    for (const KitDocument& d : documents) {
+        try {
+            ScreenshotModel record = ScreenshotModel::fromJson(d.fields);
+            record.id = d.id; // the stored document has no id field: the document id is the record's
+            if (record.timestamp) records.append(std::move(record));
+        } catch (const RecordError& e) {
+            // One foreign record must not hide a month of work.
+            logLine(QStringLiteral("Salary: skipped screenshot ") + excerpt(d.id) + QStringLiteral(": ") +
+                    errorText(e));
+        }
+    }
+    co_return records;
+}
+
+QCoro::Task<QList<SalaryDayRow>>
+MyAuthProvider::getMonthlySalaryTable(CompanyProvider& company, QString mobileNumber, int month, int year) {
+    const QPointer<MyAuthProvider> self(this);
+    const QPointer<CompanyProvider> companyStore(&company);
+    co_await company.mGetHolidays();
+    if (!self || !companyStore || !m_user) co_return {};
+    const UserModel user = *m_user;
+    const QDate first(year, month, 1);
+    if (!first.isValid()) co_return {};
+    const DayWindow window = monthWindow(first);
+
+    // Screenshot timestamps are stored as text: the range compares texts.
+    QList<ScreenshotModel> screenshots;
+    try {
+        screenshots = co_await screenshotRecords(
+            mobileNumber, rangeOf(QString::number(window.startMs), QString::number(window.endMs)),
+            KitOrder{timestampField, false});
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("getMonthlySalaryTable: screenshot query failed, reading all: ") +
+                errorText(e));
+    }
+    if (!self) co_return {};
+    if (screenshots.isEmpty()) {
+        // Also the only way to find timestamps stored as numbers.
+        screenshots = co_await screenshotRecords(mobileNumber, {}, std::nullopt);
+        if (!self) co_return {};
+        keepWithin(screenshots, window);
+    }
+
+    const QList<KitDocument> reports =
+        co_await m_database.query(userCollection(mobileNumber, QStringLiteral("reports")),
+                                  rangeOf(qint64(window.startMs), qint64(window.endMs)));
+    if (!self || !companyStore) co_return {};
+    QSet<QString> reportDays;
+    for (const KitDocument& report : reports) {
+        const QVariant ts = report.fields.value(timestampField);
+        if (kindOf(ts) != ValueKind::Integer) {
+            logLine(QStringLiteral("getMonthlySalaryTable: skipped report ") + excerpt(report.id) +
+                    QStringLiteral(": timestamp is not a whole number"));
+            continue;
+        }
+        reportDays.insert(reportId(QDateTime::fromMSecsSinceEpoch(ts.toLongLong()).date()));
+    }
+
+    const std::optional<OrganizationModel>& organization = company.organization();
+    if (!organization) co_return {};
+    MonthSalaryInput input;
+    input.year = year;
+    input.month = month;
+    input.screenshots = std::move(screenshots);
+    input.reportDays = std::move(reportDays);
+    input.holidays = company.holidayList();
+    input.rules = SalaryRules::of(*organization);
+    input.pay = {salaryValueOf(user.salary), user.isMonthlySalary, user.workType};
+    co_return buildMonthRows(input);
+}
+
+QCoro::Task<double> MyAuthProvider::calculateTodaySalary(CompanyProvider& company, QDate date,
+                                                         QString mobileNumber) {
+    const QPointer<MyAuthProvider> self(this);
+    const QPointer<CompanyProvider> companyStore(&company);
+    if (!m_user || !date.isValid()) co_return 0.0;
+    const UserModel user = *m_user;
+    const double salaryValue = salaryValueOf(user.salary);
+
+    if (!company.organization()) {
+        co_await company.mGetCompanyByEmail(user.companyEmail);
+        if (!self || !companyStore) co_return 0.0;
+    }
+    co_await company.mGetHolidays();
+    if (!self || !companyStore) co_return 0.0;
+
+    const DayWindow window = dayWindow(date);
+    QList<ScreenshotModel> screenshots = co_await screenshotRecords(mobileNumber, {}, std::nullopt);
+    if (!self || !companyStore) co_return 0.0;
+    keepWithin(screenshots, window);
+    if (screenshots.isEmpty()) co_return 0.0;
+    const DayCredit credit = creditDay(std::move(screenshots));
+    const double hours = credit.hours();
+    if (hours <= 0) co_return 0.0;
+    if (!user.isMonthlySalary) co_return salaryValue* hours; // hourly pay: no cuts, no company needed
+
+    const std::optional<OrganizationModel>& organization = company.organization();
+    if (!organization) co_return 0.0;
+    const SalaryRules rules = SalaryRules::of(*organization);
+    if (rules.workingHours <= 0) co_return 0.0;
+    const double rate =
+        perHourRate(salaryValue, date.year(), date.month(),
+                    holidaysInMonth(company.holidayList(), date.year(), date.month()), rules.workingHours);
+
+    bool hasReport = true;
+    if (rules.isSalaryDeductIfReportNotSubmit) {
+        const QList<KitDocument> reports =
+            co_await m_database.query(userCollection(mobileNumber, QStringLiteral("reports")),
+                                      rangeOf(qint64(window.startMs), qint64(window.endMs)), std::nullopt, 1);
+        if (!self) co_return 0.0;
+        hasReport = !reports.isEmpty();
+    }
+    co_return rate* payableHours(credit, _getDayName(date), user.workType, rules, hasReport);
+}

@@ -1,0 +1,174 @@
+#include "core/clock.h"
+#include "providers/company_provider.h"
+#include "providers/my_auth_provider.h"
+#include "support/cloud_app_fixture.h"
+#include "support/salary_example.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+
+using namespace testing_support;
+
+namespace {
+
+const QString employee = salary_example::employee;
+const QString demoCompanyMail = QStringLiteral("demo@pelmora.test");
+
+} // namespace
+
+// The worked March 2024 example as the demo data holds it, read through the stores.
+class SalaryQueriesTest : public CloudAppTest {
+protected:
+    void SetUp() override {
+        CloudAppTest::SetUp();
+        QString error;
+        ASSERT_TRUE(cloud->loadSeed(QStringLiteral(PELMORA_DEMO_SEED), &error)) << error.toStdString();
+    }
+
+    void signIn() {
+        run(auth.mGetUser(employee));
+        run(company.mGetCompanyByEmail(demoCompanyMail));
+        ASSERT_TRUE(auth.user());
+        ASSERT_TRUE(company.organization());
+        cloud->clearRequests();
+    }
+
+    QList<SalaryDayRow> march2024() { return run(auth.getMonthlySalaryTable(company, employee, 3, 2024)); }
+
+    // The runQuery bodies sent for the user's collection `collectionId`.
+    QList<QByteArray> userQueries(const QString& collectionId) const {
+        QList<QByteArray> bodies;
+        for (const auto& r : cloud->requests("POST", QStringLiteral("documents/users/9876543210:runQuery$")))
+            if (r.body.contains("\"collectionId\":\"" + collectionId.toUtf8() + "\"")) bodies << r.body;
+        return bodies;
+    }
+
+    void expectWorkedExample(const QList<SalaryDayRow>& rows) {
+        const QList<SalaryDayRow> expected = salary_example::expectedRows();
+        ASSERT_EQ(rows.size(), expected.size());
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(rows[i], expected[i]) << "row " << i;
+    }
+
+    // The demo's March 2024 screenshots with their timestamps stored as numbers.
+    void storeMarchTimestampsAsNumbers() {
+        const QString collection = QStringLiteral("users/") + employee + QStringLiteral("/screenshots");
+        for (const QString& id : cloud->documentIds(collection)) {
+            if (QDateTime::fromMSecsSinceEpoch(id.toLongLong()).date().year() != 2024) continue;
+            QJsonObject fields = *cloud->documentFields(collection + QLatin1Char('/') + id);
+            fields.insert(QStringLiteral("timestamp"), integer(id.toLongLong()));
+            cloud->putDocument(collection + QLatin1Char('/') + id, fields);
+        }
+    }
+
+    ScopedClock clock{QDateTime(QDate(2026, 12, 14), QTime(10, 0)).toMSecsSinceEpoch()};
+    MyAuthProvider auth{kit};
+    CompanyProvider company{kit};
+};
+
+TEST_F(SalaryQueriesTest, MonthFromTheDemoDataInThreeReads) {
+    signIn();
+    expectWorkedExample(march2024());
+
+    EXPECT_EQ(requestCount("POST", QStringLiteral("documents:runQuery$")), 1); // the holidays
+    const QList<QByteArray> screenshots = userQueries(QStringLiteral("screenshots"));
+    ASSERT_EQ(screenshots.size(), 1); // the range found the month: no whole read
+    const QString start = QString::number(QDate(2024, 3, 1).startOfDay().toMSecsSinceEpoch());
+    const QString end = QString::number(QDate(2024, 3, 31).endOfDay().toMSecsSinceEpoch());
+    EXPECT_EQ(
+        screenshots.first(),
+        R"({"structuredQuery":{"select":{"fields":[{"fieldPath":"timestamp"},{"fieldPath":"workingFrom"}]},)"
+        R"("from":[{"collectionId":"screenshots"}],"where":{"compositeFilter":)"
+        R"({"op":"AND","filters":[{"fieldFilter":{"field":{"fieldPath":"timestamp"},)"
+        R"("op":"GREATER_THAN_OR_EQUAL","value":{"stringValue":")" +
+            start.toUtf8() +
+            R"("}}},{"fieldFilter":{"field":{"fieldPath":"timestamp"},"op":"LESS_THAN_OR_EQUAL",)"
+            R"("value":{"stringValue":")" +
+            end.toUtf8() +
+            R"("}}}]}},"orderBy":[{"field":{"fieldPath":"timestamp"},"direction":"ASCENDING"}]}})");
+    const QList<QByteArray> reports = userQueries(QStringLiteral("reports"));
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports.first().contains(R"("value":{"integerValue":")" + start.toUtf8() + "\""));
+    EXPECT_TRUE(reports.first().contains(R"("value":{"integerValue":")" + end.toUtf8() + "\""));
+    EXPECT_EQ(cloud->requests().size(), 3);
+}
+
+TEST_F(SalaryQueriesTest, NumericTimestampsAreFoundByTheWholeRead) {
+    storeMarchTimestampsAsNumbers();
+    signIn();
+    expectWorkedExample(march2024());
+    const QList<QByteArray> screenshots = userQueries(QStringLiteral("screenshots"));
+    ASSERT_EQ(screenshots.size(), 2);
+    EXPECT_FALSE(screenshots[1].contains("\"where\"")); // the whole subcollection, filtered here
+}
+
+TEST_F(SalaryQueriesTest, AFailedRangeQueryFallsBackToTheWholeRead) {
+    signIn();
+    DevCloud::Fault fault;
+    fault.status = 500;
+    cloud->injectFault("POST", QStringLiteral("users/9876543210:runQuery$"), fault); // the first: the range
+    expectWorkedExample(march2024());
+    EXPECT_EQ(userQueries(QStringLiteral("screenshots")).size(), 2);
+}
+
+TEST_F(SalaryQueriesTest, AFailedReadAfterTheRangeQueryFailsTheMonth) {
+    signIn();
+    DevCloud::Fault fault;
+    fault.status = 503;
+    fault.times = -1;
+    cloud->injectFault("POST", QStringLiteral("users/9876543210:runQuery$"), fault);
+    EXPECT_THROW(march2024(), KitError);
+}
+
+TEST_F(SalaryQueriesTest, AReportWithoutAWholeNumberTimestampIsSkipped) {
+    cloud->putDocument(QStringLiteral("users/9876543210/reports/2024-3-12"),
+                       {{QStringLiteral("timestamp"), real(1710234000000.5)}}); // 12 Mar, as a real
+    cloud->putDocument(QStringLiteral("users/9876543210/reports/2024-3-13"),
+                       {{QStringLiteral("timestamp"), integer(1710320400000)}}); // 13 Mar 14:30
+    signIn();
+    const QList<SalaryDayRow> rows = march2024();
+    ASSERT_EQ(rows.size(), 32);
+    EXPECT_EQ(rows[11].report, QStringLiteral("No"));
+    EXPECT_EQ(rows[12].report, QStringLiteral("Yes"));
+    EXPECT_EQ(rows[4].salary, QStringLiteral("162.50"));
+    EXPECT_TRUE(log.contains(QStringLiteral("getMonthlySalaryTable: skipped report 2024-3-12")));
+}
+
+TEST_F(SalaryQueriesTest, NoUserOrNoCompanyGivesAnEmptyTable) {
+    EXPECT_TRUE(march2024().isEmpty()); // nobody signed in: no holidays to refresh either
+    run(auth.mGetUser(employee));
+    EXPECT_TRUE(march2024().isEmpty()); // the month table never fetches a missing company
+    EXPECT_EQ(requestCount("GET", QStringLiteral("documents/company$")), 0);
+}
+
+TEST_F(SalaryQueriesTest, DailyEarnings) {
+    run(auth.mGetUser(employee));
+    // A monthly salary: rate 125 × payable hours, unrounded; the company is loaded on the way.
+    const struct {
+        int day;
+        double earnings;
+    } days[] = {{5, 162.5}, {6, 500.0}, {7, 0.0}, {8, 250.0}, {9, 0.0}};
+    for (const auto& d : days)
+        EXPECT_DOUBLE_EQ(run(auth.calculateTodaySalary(company, QDate(2024, 3, d.day), employee)), d.earnings)
+            << d.day;
+    EXPECT_EQ(requestCount("GET", QStringLiteral("documents/company$")), 1);
+
+    // Paid by the hour: salary × credited hours, no cuts and no report lookup.
+    QJsonObject user = *cloud->documentFields(QStringLiteral("users/") + employee);
+    user.insert(QStringLiteral("salary"), integer(150));
+    user.insert(QStringLiteral("isMonthlySalary"), boolean(false));
+    cloud->putDocument(QStringLiteral("users/") + employee, user);
+    run(auth.mGetUser(employee));
+    cloud->clearRequests();
+    EXPECT_DOUBLE_EQ(run(auth.calculateTodaySalary(company, QDate(2024, 3, 5), employee)), 225.0);
+    EXPECT_TRUE(userQueries(QStringLiteral("reports")).isEmpty());
+}
+
+TEST_F(SalaryQueriesTest, DailyEarningsFailWithTheRead) {
+    signIn();
+    DevCloud::Fault fault;
+    fault.status = 500;
+    fault.times = -1;
+    cloud->injectFault("POST", QStringLiteral("users/9876543210:runQuery$"), fault);
+    EXPECT_THROW(run(auth.calculateTodaySalary(company, QDate(2024, 3, 5), employee)), KitError);
+}
