@@ -8,6 +8,7 @@
 #include "core/memory_release.h"
 #include "core/timings.h"
 #include "devcloud/dev_cloud.h"
+#include "platform/cloud/http_client.h"
 #include "platform/desktop_screenshot.h"
 #include "session/screenshot_pipeline.h"
 #include "settings.h"
@@ -53,7 +54,8 @@ public:
     bool uploading = false;
 };
 
-// A changing 1080p desktop, so every JPEG differs.
+// A changing 1080p desktop, so every JPEG differs. No text: loading the fonts would show as growth at
+// the first capture, and the application has its fonts loaded long before it captures.
 class SyntheticDesktop final : public DesktopScreenshot {
 public:
     std::optional<QImage> capture() override {
@@ -63,7 +65,7 @@ public:
         for (int i = 0; i < 40; ++i)
             p.fillRect((i * 97 + m_shot * 13) % 1800, (i * 53) % 1000, 120, 60,
                        QColor::fromHsv((i * 9 + m_shot) % 360, 160, 220));
-        p.drawText(40, 40, QStringLiteral("shot %1").arg(m_shot++));
+        ++m_shot;
         return image;
     }
 
@@ -103,7 +105,13 @@ void BM_PipelineTicksMemory(benchmark::State& state) {
     ScreenshotPipeline pipeline(host, &desktop, nullptr);
     pipeline.setDocumentsFolder(home.filePath(QStringLiteral("Documents")));
 
-    // No warm-up: the first captures are where freed picture memory used to stay with the process.
+    // The process as a session finds it before its first capture: the network stack has talked to the
+    // cloud (the home screen's reads), nothing has been captured. No capture is made to warm up: the
+    // first captures are where freed picture memory used to stay with the process.
+    HttpRequest read;
+    read.url = QUrl(cloud.documentRestBase() + QStringLiteral("users/9876543210"));
+    read.headers = {{"Accept", "application/json"}};
+    QCoro::waitFor(HttpClient::send(read));
     const double before = residentMB();
     const int ticks = int(state.range(0));
     double after1 = 0, after10 = 0;

@@ -55,7 +55,10 @@ QRect StatTile::valueRect() const {
 }
 
 void StatTile::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) m_card.invalidate();
+    // The card's label follows the widget's font; size and scale changes are caught when drawing.
+    const QEvent::Type type = event->type();
+    if (type == QEvent::FontChange || type == QEvent::StyleChange || type == QEvent::PaletteChange)
+        m_card.invalidate();
     QWidget::changeEvent(event);
 }
 
