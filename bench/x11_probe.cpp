@@ -1,9 +1,10 @@
 // A small X11 helper for the measurement scripts in bench/.
 //
 //   x11_probe first-frame [--name TITLE] [--timeout-ms N] [--log FILE] -- PROGRAM [ARGS...]
-//       Starts PROGRAM (its output to FILE, default /dev/null) and watches the display: prints "PID MAPPED_MS CONTENT_MS", the milliseconds
-//       from the launch until its top-level window titled TITLE (default "Pelmora") is mapped, and
-//       until that window first shows content (not one flat colour). PROGRAM keeps running.
+//       Starts PROGRAM (its output to FILE, default /dev/null) and watches the display: prints "PID MAPPED_MS
+//       CONTENT_MS", the milliseconds from the launch until its top-level window titled TITLE (default
+//       "Pelmora") is mapped, and until that window first shows content (not one flat colour). PROGRAM keeps
+//       running.
 //   x11_probe pixel [--name TITLE] X Y
 //       Prints "R G B" of the pixel at (X, Y) inside the mapped window titled TITLE.
 //
@@ -167,8 +168,9 @@ int pixel(const std::string& title, int x, int y) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: x11_probe first-frame [--name TITLE] [--timeout-ms N] [--log FILE] -- PROGRAM ...\n"
-                         "       x11_probe pixel [--name TITLE] X Y\n");
+    std::fprintf(stderr,
+                 "usage: x11_probe first-frame [--name TITLE] [--timeout-ms N] [--log FILE] -- PROGRAM ...\n"
+                 "       x11_probe pixel [--name TITLE] X Y\n");
     return 2;
 }
 

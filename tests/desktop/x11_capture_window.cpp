@@ -74,9 +74,9 @@ private slots:
             QVERIFY(shared.lastCaptureShared());
         }
         QVERIFY(picture);
-        const QImage scaled =
-            QtConcurrent::run([p = std::move(*picture)] { return ScreenshotJob::scaleToShotWidth(p); })
-                .result();
+        const QImage scaled = QtConcurrent::run([p = std::move(*picture)] {
+                                  return ScreenshotJob::scaleToShotWidth(p);
+                              }).result();
         QCOMPARE(scaled.width(), ScreenshotJob::shotWidth);
         const double f = double(ScreenshotJob::shotWidth) / QGuiApplication::primaryScreen()->size().width();
         QCOMPARE(QColor(scaled.pixel(int(210 * f), int(160 * f))), QColor(220, 30, 30));

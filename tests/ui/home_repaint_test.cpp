@@ -64,9 +64,11 @@ TEST_F(HomeRepaintTest, EachClockTickShowsTheSameAsAFullRepaint) {
         const QImage now = shown();
         EXPECT_EQ(differingPixels(now, repainted()), 0) << "after second " << second;
         // The new value reached the screen, and only the two live tiles changed.
-        EXPECT_GT(differingPixels(tileArea(now, card->sessionTile()), tileArea(before, card->sessionTile())), 0);
+        EXPECT_GT(differingPixels(tileArea(now, card->sessionTile()), tileArea(before, card->sessionTile())),
+                  0);
         EXPECT_GT(differingPixels(tileArea(now, card->todayTile()), tileArea(before, card->todayTile())), 0);
-        EXPECT_EQ(differingPixels(tileArea(now, card->syncedTile()), tileArea(before, card->syncedTile())), 0);
+        EXPECT_EQ(differingPixels(tileArea(now, card->syncedTile()), tileArea(before, card->syncedTile())),
+                  0);
         before = now;
     }
 
