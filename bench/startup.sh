@@ -3,7 +3,7 @@
 # shows content (the splash screen, read back from the display), with and without a D-Bus session bus;
 # then the peak resident memory after a few seconds idle on the sign-in screen.
 # Runs under its own Xvfb display; needs a build (scripts/build), dbus-run-session for the bus case.
-# Usage: RUNS=15 bench/startup.sh
+# Usage: RUNS=15 bench/startup.sh   (IDLE_SECONDS=n: the idle time before the memory reading, default 3)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${PELMORA_BUILD_DIR:-$root/build}"
