@@ -40,8 +40,8 @@ protected:
     // The whole window painted anew.
     QImage repainted() { return app->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
-    QImage tileArea(const QImage& window, StatTile* tile) {
-        return window.copy(QRect(tile->mapTo(app.get(), QPoint(0, 0)), tile->size()));
+    QImage area(const QImage& window, QWidget* part) {
+        return window.copy(QRect(part->mapTo(app.get(), QPoint(0, 0)), part->size()));
     }
 
     static void tick(QTimer* timer) { QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection); }
@@ -55,27 +55,28 @@ TEST_F(HomeRepaintTest, EachClockTickShowsTheSameAsAFullRepaint) {
     ASSERT_NE(clock, nullptr);
     clock->stop(); // the test drives the seconds
     SessionCard* card = screen->sessionCard();
+    // The card with the tiles; the start and stop toasts slide in above it while this runs.
+    const auto cardShown = [&] { return area(shown(), card); };
+    const auto cardRepainted = [&] { return area(repainted(), card); };
 
     QImage before = shown();
-    EXPECT_EQ(differingPixels(before, repainted()), 0);
+    EXPECT_EQ(differingPixels(area(before, card), cardRepainted()), 0);
     for (int second = 1; second <= 3; ++second) {
         tick(clock);
         EXPECT_EQ(card->sessionTile()->data().valueText, formatHHMMSS(std::chrono::seconds(second)));
         const QImage now = shown();
-        EXPECT_EQ(differingPixels(now, repainted()), 0) << "after second " << second;
+        EXPECT_EQ(differingPixels(area(now, card), cardRepainted()), 0) << "after second " << second;
         // The new value reached the screen, and only the two live tiles changed.
-        EXPECT_GT(differingPixels(tileArea(now, card->sessionTile()), tileArea(before, card->sessionTile())),
-                  0);
-        EXPECT_GT(differingPixels(tileArea(now, card->todayTile()), tileArea(before, card->todayTile())), 0);
-        EXPECT_EQ(differingPixels(tileArea(now, card->syncedTile()), tileArea(before, card->syncedTile())),
-                  0);
+        EXPECT_GT(differingPixels(area(now, card->sessionTile()), area(before, card->sessionTile())), 0);
+        EXPECT_GT(differingPixels(area(now, card->todayTile()), area(before, card->todayTile())), 0);
+        EXPECT_EQ(differingPixels(area(now, card->syncedTile()), area(before, card->syncedTile())), 0);
         before = now;
     }
 
     // The stop puts the short texts back ("00:00" and the credited HH:MM), narrower than the live ones.
     state(screen).pressStartStop();
     EXPECT_EQ(card->sessionTile()->data().valueText, QStringLiteral("00:00"));
-    EXPECT_EQ(differingPixels(shown(), repainted()), 0);
+    EXPECT_EQ(differingPixels(cardShown(), cardRepainted()), 0);
 }
 
 TEST_F(HomeRepaintTest, AResizedTileRepaintsItsCardAtTheNewSize) {
