@@ -6,6 +6,7 @@
 #include "core/clock.h"
 #include "main.h"
 #include "navigator.h"
+#include "platform/cloud/http_client.h"
 #include "providers/admin_provider.h"
 #include "providers/company_provider.h"
 #include "providers/my_auth_provider.h"
@@ -21,9 +22,11 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QLabel>
+#include <QNetworkReply>
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -121,13 +124,18 @@ protected:
         CloudAppTest::TearDown();
     }
 
-    // Runs the event loop until the dev cloud has seen no request for a moment.
+    // Runs the event loop until the dev cloud has seen no request for a moment and no reply is still
+    // on its way back (a slow machine may take longer than the moment to answer one).
     void settle() {
         qsizetype seen = -1;
-        for (int i = 0; i < 100 && cloud && cloud->requests().size() != seen; ++i) {
+        for (int i = 0; i < 100 && cloud && (cloud->requests().size() != seen || repliesOut()); ++i) {
             seen = cloud->requests().size();
             spin(30ms);
         }
+    }
+    static bool repliesOut() {
+        const auto replies = HttpClient::manager().findChildren<QNetworkReply*>();
+        return std::any_of(replies.begin(), replies.end(), [](QNetworkReply* r) { return !r->isFinished(); });
     }
 
     MyAuthProvider& auth() { return app->myAuthProvider(); }

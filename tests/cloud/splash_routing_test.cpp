@@ -60,6 +60,20 @@ protected:
         return routedTo;
     }
 
+    // Starts the root with a cloud client that still has to initialise itself (as at a real start) and
+    // waits for the sign-in screen.
+    bool startsAtSignInWith(CloudAppCore& core) {
+        HostPlugins p = plugins();
+        p.cloudAppCore = &core;
+        app = std::make_unique<MyApp>(p);
+        return waitUntil(
+            [&] {
+                return navigatorKey() && navigatorKey()->currentScreen() &&
+                       navigatorKey()->currentScreen()->objectName() == QLatin1String("LoginScreen");
+            },
+            8s);
+    }
+
     QStringList requestPaths() const {
         QStringList paths;
         for (const auto& r : requestsBefore)
@@ -149,15 +163,7 @@ TEST_F(SplashRoutingTest, WithoutTheCloudClientTheFirstLookupFailsToSignIn) {
     restBase.emplace(QStringLiteral("documentRestBase"), QStringLiteral("not a url"));
     storeNumber(number);
     CloudAppCore uninitialised{&kit};
-    HostPlugins p = plugins();
-    p.cloudAppCore = &uninitialised;
-    app = std::make_unique<MyApp>(p);
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            return navigatorKey() && navigatorKey()->currentScreen() &&
-                   navigatorKey()->currentScreen()->objectName() == QLatin1String("LoginScreen");
-        },
-        8s));
+    EXPECT_TRUE(startsAtSignInWith(uninitialised));
     EXPECT_TRUE(log.contains(QStringLiteral("Splash Initialization Error: ")));
     EXPECT_TRUE(log.contains(QStringLiteral("STEP ERROR: ")));
 }
@@ -168,15 +174,7 @@ TEST_F(SplashRoutingTest, AnUnreadablePreferenceFileIsNoStoredNumberAndSignInSti
     file.write("[General\nmobileNumber=9876543210\n");
     file.close();
     CloudAppCore uninitialised{&kit};
-    HostPlugins p = plugins();
-    p.cloudAppCore = &uninitialised;
-    app = std::make_unique<MyApp>(p);
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            return navigatorKey()->currentScreen() &&
-                   navigatorKey()->currentScreen()->objectName() == QLatin1String("LoginScreen");
-        },
-        8s));
+    EXPECT_TRUE(startsAtSignInWith(uninitialised));
     // The cloud client came up: the configuration was fetched, nothing was refused.
     EXPECT_TRUE(uninitialised.isInitialized());
     EXPECT_EQ(cloud->requests("GET", QStringLiteral("/admin/vostrel$")).size(), 1);
@@ -195,15 +193,7 @@ TEST_F(SplashRoutingTest, ARefusedRestBaseIsNamedOnScreenOnce) {
     storeNumber(number);
     cloud->putDocument(QStringLiteral("users/") + number, user(QStringLiteral("a@x")));
     CloudAppCore uninitialised{&kit};
-    HostPlugins p = plugins();
-    p.cloudAppCore = &uninitialised;
-    app = std::make_unique<MyApp>(p);
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            return navigatorKey()->currentScreen() &&
-                   navigatorKey()->currentScreen()->objectName() == QLatin1String("LoginScreen");
-        },
-        8s));
+    EXPECT_TRUE(startsAtSignInWith(uninitialised));
     const QList<QWidget*> toasts = BuildToast::openToasts(app.get());
     ASSERT_EQ(toasts.size(), 1);
     const auto* message = toasts.first()->findChild<QLabel*>(QStringLiteral("toastMessage"));
