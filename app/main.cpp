@@ -2,6 +2,7 @@
 
 #include "constant.h"
 #include "core/log.h"
+#include "core/memory_release.h"
 #include "navigator.h"
 #include "platform/cloud/cloud_app_core.h"
 #include "platform/event_errors.h"
@@ -95,12 +96,14 @@ CompanyProvider& MyApp::companyProvider() {
 
 int appMain(const HostPlugins& plugins, QWidget* window, const std::vector<std::string>& /*arguments*/) {
     installErrorHooks();
+    releaseFreedMemoryEarly();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
+    bool windowManagerReady = false;
     if (plugins.windowManager) {
         try {
             plugins.windowManager->ensureInitialized();
-            prepareWindow(plugins.windowManager);
+            windowManagerReady = true;
         } catch (const std::exception& e) {
             logLine(QStringLiteral("WindowManager Error: ") + errorText(e));
         }
@@ -111,8 +114,18 @@ int appMain(const HostPlugins& plugins, QWidget* window, const std::vector<std::
     QApplication::setWindowIcon(icon);
     window->setWindowIcon(icon);
 
+    // The root and its first screen go in before the window is prepared and shown, so the window is
+    // mapped with its first content ready.
     auto* layout = window->layout() ? window->layout() : new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new MyApp(plugins, window));
+
+    if (windowManagerReady) {
+        try {
+            prepareWindow(plugins.windowManager);
+        } catch (const std::exception& e) {
+            logLine(QStringLiteral("WindowManager Error: ") + errorText(e));
+        }
+    }
     return 0;
 }

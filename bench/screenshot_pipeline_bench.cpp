@@ -1,7 +1,14 @@
 // Consecutive screenshot ticks against the in-process dev cloud: time per tick and whether the
-// resident memory stays flat (grab, worker job, upload, record, delete).
+// resident memory stays flat (grab, worker job, upload, record, delete). Memory is measured from before
+// the first capture: the growth after 1, 10 and all ticks.
+//
+//   screenshot_pipeline_bench [--release=app|none|trim]
+// app (default): freed memory goes back to the system as the application arranges it; none: glibc's
+// defaults (for comparison); trim: malloc_trim(0) after every tick instead.
+#include "core/memory_release.h"
 #include "core/timings.h"
 #include "devcloud/dev_cloud.h"
+#include "platform/cloud/http_client.h"
 #include "platform/desktop_screenshot.h"
 #include "session/screenshot_pipeline.h"
 #include "settings.h"
@@ -15,9 +22,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+#include <string>
+
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
+
+std::string releaseMode = "app";
 
 double residentMB() {
     QFile statm(QStringLiteral("/proc/self/statm"));
@@ -39,7 +54,8 @@ public:
     bool uploading = false;
 };
 
-// A changing 1080p desktop, so every JPEG differs.
+// A changing 1080p desktop, so every JPEG differs. No text: loading the fonts would show as growth at
+// the first capture, and the application has its fonts loaded long before it captures.
 class SyntheticDesktop final : public DesktopScreenshot {
 public:
     std::optional<QImage> capture() override {
@@ -49,7 +65,7 @@ public:
         for (int i = 0; i < 40; ++i)
             p.fillRect((i * 97 + m_shot * 13) % 1800, (i * 53) % 1000, 120, 60,
                        QColor::fromHsv((i * 9 + m_shot) % 360, 160, 220));
-        p.drawText(40, 40, QStringLiteral("shot %1").arg(m_shot++));
+        ++m_shot;
         return image;
     }
 
@@ -58,8 +74,12 @@ private:
 };
 
 void runTicks(ScreenshotPipeline& pipeline, int count) {
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         QCoro::waitFor(pipeline.screenshotTick());
+#ifdef __GLIBC__
+        if (releaseMode == "trim") malloc_trim(0);
+#endif
+    }
 }
 
 void BM_PipelineTicksMemory(benchmark::State& state) {
@@ -85,16 +105,30 @@ void BM_PipelineTicksMemory(benchmark::State& state) {
     ScreenshotPipeline pipeline(host, &desktop, nullptr);
     pipeline.setDocumentsFolder(home.filePath(QStringLiteral("Documents")));
 
-    runTicks(pipeline, 50); // warm-up: allocator pools, connections, plug-ins
+    // The process as a session finds it before its first capture: the network stack has talked to the
+    // cloud (the home screen's reads), nothing has been captured. No capture is made to warm up: the
+    // first captures are where freed picture memory used to stay with the process.
+    HttpRequest read;
+    read.url = QUrl(cloud.documentRestBase() + QStringLiteral("users/9876543210"));
+    read.headers = {{"Accept", "application/json"}};
+    QCoro::waitFor(HttpClient::send(read));
     const double before = residentMB();
     const int ticks = int(state.range(0));
-    for (auto _ : state)
-        runTicks(pipeline, ticks);
+    double after1 = 0, after10 = 0;
+    for (auto _ : state) {
+        runTicks(pipeline, 1);
+        after1 = residentMB();
+        runTicks(pipeline, 9);
+        after10 = residentMB();
+        runTicks(pipeline, ticks - 10);
+    }
     const double after = residentMB();
 
     state.counters["ticks"] = ticks;
     state.counters["rssBeforeMB"] = before;
-    state.counters["rssGrowthMB"] = after - before;
+    state.counters["growthAfter1MB"] = after1 - before;
+    state.counters["growthAfter10MB"] = after10 - before;
+    state.counters["growthAfterAllMB"] = after - before;
     state.counters["records"] =
         double(cloud.documentIds(QStringLiteral("users/9876543210/screenshots")).size());
     setPreferenceStore(nullptr);
@@ -106,6 +140,15 @@ BENCHMARK(BM_PipelineTicksMemory)->Arg(500)->Iterations(1)->Unit(benchmark::kMil
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--release=", 10) != 0) continue;
+        releaseMode = argv[i] + 10;
+        for (int j = i; j + 1 < argc; ++j)
+            argv[j] = argv[j + 1];
+        --argc;
+        break;
+    }
+    if (releaseMode == "app") releaseFreedMemoryEarly();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

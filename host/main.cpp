@@ -1,6 +1,7 @@
 // Pelmora: opens the window, loads the application library from data/ and runs the event loop.
 #include "host_application.h"
 #include "host_window.h"
+#include "startup_warm_up.h"
 
 #include "platform/cloud/cloud_app_core.h"
 #include "platform/cloud/firestore_kit.h"
@@ -47,6 +48,7 @@ int run(int argc, char** argv) {
     HostApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Pelmora"));
     app.setQuitOnLastWindowClosed(false); // the tray and mini window do not decide when we quit
+    const StartupWarmUp warmUp;
 
     auto window = std::make_unique<HostWindow>();
 

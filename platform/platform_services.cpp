@@ -11,7 +11,10 @@
 #include "platform/qt_url_launcher.h"
 #include "platform/qt_window_manager.h"
 #include "platform/windows_idle_clock.h"
+#include "platform/x11_desktop_screenshot.h"
 #include "platform/x11_idle_clock.h"
+
+#include <QGuiApplication>
 
 HostPlugins PlatformServices::plugins() const {
     HostPlugins table;
@@ -34,15 +37,20 @@ PlatformServices createPlatformServices(QWidget* topLevelWindow) {
     services.screenGeometry = std::make_unique<QtScreenGeometry>();
     services.windowManager = std::make_unique<QtWindowManager>(topLevelWindow, *services.screenGeometry);
     services.systemTray = std::make_unique<QtSystemTray>();
-    services.desktopScreenshot = std::make_unique<QtDesktopScreenshot>();
     services.urlLauncher = std::make_unique<QtUrlLauncher>();
 #if defined(Q_OS_WIN)
+    services.desktopScreenshot = std::make_unique<QtDesktopScreenshot>();
     services.idleClock = std::make_unique<WindowsIdleClock>();
     services.wifiInfo = std::make_unique<CommandWifiInfo>(netshWifiCommand());
 #elif defined(Q_OS_LINUX)
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        services.desktopScreenshot = std::make_unique<X11DesktopScreenshot>();
+    else
+        services.desktopScreenshot = std::make_unique<QtDesktopScreenshot>();
     services.idleClock = std::make_unique<X11IdleClock>();
     services.wifiInfo = std::make_unique<CommandWifiInfo>(nmcliWifiCommand());
 #else
+    services.desktopScreenshot = std::make_unique<QtDesktopScreenshot>();
     services.idleClock = std::make_unique<UnavailableIdleClock>();
     services.wifiInfo = std::make_unique<CommandWifiInfo>(nmcliWifiCommand());
 #endif

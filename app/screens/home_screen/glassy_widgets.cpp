@@ -3,6 +3,7 @@
 #include "constant.h"
 #include "widgets/app_style.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -22,8 +23,12 @@ GlassyContainer::GlassyContainer(QWidget* child, const QMargins& insets, QWidget
     if (child) layout->addWidget(child);
 }
 
-void GlassyContainer::paintEvent(QPaintEvent*) {
+void GlassyContainer::paintEvent(QPaintEvent* event) {
     QPainter p(this);
+    m_card.draw(p, *this, event->rect(), [this](QPainter& cache) { paintCard(cache); });
+}
+
+void GlassyContainer::paintCard(QPainter& p) const {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5 - shadowDepth);
     for (int i = shadowDepth; i >= 1; --i) {

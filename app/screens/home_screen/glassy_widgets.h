@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/home_screen/cached_painting.h"
 #include "widgets/line_icons.h"
 
 #include <QAbstractButton>
@@ -7,8 +8,8 @@
 #include <QWidget>
 
 // A full-width frosted card: a translucent white fill over the screen's soft background, rounded
-// corners, a thin light border and a faint shadow. Painted, not blurred: the cards repaint every second
-// during a session and a real blur would be redrawn each time.
+// corners, a thin light border and a faint shadow. Painted, not blurred, and painted once per size:
+// a repaint of a small part (a value that changed inside the card) copies the cached pixels.
 class GlassyContainer : public QWidget {
 public:
     GlassyContainer(QWidget* child, const QMargins& insets, QWidget* parent = nullptr);
@@ -19,7 +20,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void paintCard(QPainter& p) const;
+
     QWidget* m_child;
+    CachedPainting m_card;
 };
 
 // A small square frosted button with one symbol; tinted with the accent while active.

@@ -24,6 +24,7 @@
 #include <QLinearGradient>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -260,13 +261,14 @@ void HomeScreen::refreshAnnouncement() {
     m_announcement->setMessage(company ? company->systemMessage : QString());
 }
 
-void HomeScreen::paintEvent(QPaintEvent*) {
+void HomeScreen::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     QLinearGradient ground(0, 0, width() * 0.35, height());
     ground.setColorAt(0, QColor(0xFF, 0xF3, 0xE8));
     ground.setColorAt(0.45, QColor(0xF8, 0xF6, 0xF4));
     ground.setColorAt(1, QColor(0xEE, 0xF1, 0xF6));
-    p.fillRect(rect(), ground);
+    // Only the part being repainted: the clock's repaints are a few small rectangles.
+    p.fillRect(event->rect(), ground);
 }
 
 bool HomeScreen::eventFilter(QObject* watched, QEvent* event) {

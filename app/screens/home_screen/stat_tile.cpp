@@ -1,7 +1,14 @@
 #include "screens/home_screen/stat_tile.h"
 
+#include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+
+namespace {
+constexpr qreal discSize = 36;
+constexpr int discLeft = 10;
+} // namespace
 
 StatTile::StatTile(const StatTileData& data, QWidget* parent)
     : QWidget(parent)
@@ -20,11 +27,42 @@ void StatTile::setValueText(const QString& text) {
     if (text == m_data.valueText) return;
     m_data.valueText = text;
     describe();
-    update();
+    update(valueRect());
 }
 
-void StatTile::paintEvent(QPaintEvent*) {
-    QPainter p(this);
+QRect StatTile::textArea() const {
+    const int textLeft = discLeft + int(discSize) + 10;
+    return QRect(textLeft, 10, width() - textLeft - 8, height() - 20);
+}
+
+QFont StatTile::valueFont() const {
+    QFont f = font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.22);
+    f.setStyleHint(QFont::Monospace);
+    return f;
+}
+
+QFont StatTile::labelFont() const {
+    QFont f = font();
+    f.setPointSizeF(f.pointSizeF() * 0.85);
+    return f;
+}
+
+QRect StatTile::valueRect() const {
+    const QRect area = textArea();
+    return QRect(area.left(), area.top(), area.width(), QFontMetrics(valueFont()).height());
+}
+
+void StatTile::changeEvent(QEvent* event) {
+    // The card's label follows the widget's font; size and scale changes are caught when drawing.
+    const QEvent::Type type = event->type();
+    if (type == QEvent::FontChange || type == QEvent::StyleChange || type == QEvent::PaletteChange)
+        m_card.invalidate();
+    QWidget::changeEvent(event);
+}
+
+void StatTile::paintCard(QPainter& p) const {
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath card;
     card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
@@ -37,8 +75,7 @@ void StatTile::paintEvent(QPaintEvent*) {
     p.setPen(QPen(edge, 1));
     p.drawPath(card);
 
-    const qreal d = 36;
-    const QRectF disc(10, (height() - d) / 2, d, d);
+    const QRectF disc(discLeft, (height() - discSize) / 2, discSize, discSize);
     QColor discFill = m_data.color;
     discFill.setAlphaF(0.15f);
     p.setPen(Qt::NoPen);
@@ -46,25 +83,24 @@ void StatTile::paintEvent(QPaintEvent*) {
     p.drawEllipse(disc);
     paintLineIcon(p, m_data.icon, disc.adjusted(8, 8, -8, -8), m_data.color);
 
-    const int textLeft = int(disc.right()) + 10;
-    const QRect textArea(textLeft, 10, width() - textLeft - 8, height() - 20);
-    QFont valueFont = font();
-    valueFont.setBold(true);
-    valueFont.setPointSizeF(valueFont.pointSizeF() * 1.22);
-    valueFont.setStyleHint(QFont::Monospace);
-    QFont labelFont = font();
-    labelFont.setPointSizeF(labelFont.pointSizeF() * 0.85);
-
-    p.setPen(QColor(0x1F, 0x29, 0x37));
-    p.setFont(valueFont);
-    const QFontMetrics vm(valueFont);
-    p.drawText(QRect(textArea.left(), textArea.top(), textArea.width(), vm.height()),
-               Qt::AlignLeft | Qt::AlignVCenter,
-               vm.elidedText(m_data.valueText, Qt::ElideRight, textArea.width()));
-    p.setFont(labelFont);
+    const QRect area = textArea();
+    const QFont label = labelFont();
+    p.setFont(label);
     p.setPen(QColor(0x6B, 0x72, 0x80));
-    const QFontMetrics lm(labelFont);
-    p.drawText(QRect(textArea.left(), textArea.bottom() - lm.height() + 1, textArea.width(), lm.height()),
-               Qt::AlignLeft | Qt::AlignVCenter,
-               lm.elidedText(m_data.label, Qt::ElideRight, textArea.width()));
+    const QFontMetrics lm(label);
+    p.drawText(QRect(area.left(), area.bottom() - lm.height() + 1, area.width(), lm.height()),
+               Qt::AlignLeft | Qt::AlignVCenter, lm.elidedText(m_data.label, Qt::ElideRight, area.width()));
+}
+
+void StatTile::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    m_card.draw(p, *this, event->rect(), [this](QPainter& cache) { paintCard(cache); });
+
+    const QRect line = valueRect();
+    if (!event->rect().intersects(line)) return;
+    const QFont value = valueFont();
+    p.setFont(value);
+    p.setPen(QColor(0x1F, 0x29, 0x37));
+    p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetrics(value).elidedText(m_data.valueText, Qt::ElideRight, line.width()));
 }

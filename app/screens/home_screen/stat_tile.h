@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/home_screen/cached_painting.h"
 #include "widgets/line_icons.h"
 
 #include <QWidget>
@@ -13,21 +14,30 @@ struct StatTileData {
 };
 
 // One statistics tile: the symbol in a tinted circle, the value in bold above its label, on a card
-// tinted with the tile's colour. Repaints only when its value text changes.
+// tinted with the tile's colour. A new value repaints only the value's line; the card, the symbol and
+// the label are painted once and copied afterwards.
 class StatTile : public QWidget {
 public:
     explicit StatTile(const StatTileData& data, QWidget* parent = nullptr);
 
     void setValueText(const QString& text);
     const StatTileData& data() const { return m_data; }
+    // The line the value is drawn in, and all a new value repaints.
+    QRect valueRect() const;
 
     QSize sizeHint() const override { return {180, 56}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void paintCard(QPainter& p) const;
+    QRect textArea() const;
+    QFont valueFont() const;
+    QFont labelFont() const;
     void describe();
 
     StatTileData m_data;
+    CachedPainting m_card;
 };

@@ -1,0 +1,91 @@
+// What the window shows while the session clock repaints only the changed values: after each tick the
+// pixels on screen (the window's backing store) must equal a full fresh rendering of the view.
+#include "cloud/home_fixture.h"
+
+#include "constant.h"
+#include "screens/home_screen/session_card.h"
+#include "screens/home_screen/stat_tile.h"
+
+#include <QScreen>
+#include <QTest>
+
+using namespace home_testing;
+
+namespace {
+
+// Pixels that differ by more than a rounding step in any channel.
+int differingPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return a.width() * a.height();
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            if (qAbs(qRed(pa[x]) - qRed(pb[x])) > 2 || qAbs(qGreen(pa[x]) - qGreen(pb[x])) > 2 ||
+                qAbs(qBlue(pa[x]) - qBlue(pb[x])) > 2)
+                ++n;
+    }
+    return n;
+}
+
+} // namespace
+
+class HomeRepaintTest : public HomeTest {
+protected:
+    // What the window shows now: its backing store, after the pending repaints ran.
+    QImage shown() {
+        spin(80ms);
+        return app->screen()->grabWindow(app->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    // The whole window painted anew.
+    QImage repainted() { return app->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    QImage area(const QImage& window, QWidget* part) {
+        return window.copy(QRect(part->mapTo(app.get(), QPoint(0, 0)), part->size()));
+    }
+
+    static void tick(QTimer* timer) { QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection); }
+};
+
+TEST_F(HomeRepaintTest, EachClockTickShowsTheSameAsAFullRepaint) {
+    HomeScreen* screen = openHome();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
+    startAtHome(screen);
+    QTimer* clock = state(screen).clockTimer();
+    ASSERT_NE(clock, nullptr);
+    clock->stop(); // the test drives the seconds
+    SessionCard* card = screen->sessionCard();
+    // The card with the tiles; the start and stop toasts slide in above it while this runs.
+    const auto cardShown = [&] { return area(shown(), card); };
+    const auto cardRepainted = [&] { return area(repainted(), card); };
+
+    QImage before = shown();
+    EXPECT_EQ(differingPixels(area(before, card), cardRepainted()), 0);
+    for (int second = 1; second <= 3; ++second) {
+        tick(clock);
+        EXPECT_EQ(card->sessionTile()->data().valueText, formatHHMMSS(std::chrono::seconds(second)));
+        const QImage now = shown();
+        EXPECT_EQ(differingPixels(area(now, card), cardRepainted()), 0) << "after second " << second;
+        // The new value reached the screen, and only the two live tiles changed.
+        EXPECT_GT(differingPixels(area(now, card->sessionTile()), area(before, card->sessionTile())), 0);
+        EXPECT_GT(differingPixels(area(now, card->todayTile()), area(before, card->todayTile())), 0);
+        EXPECT_EQ(differingPixels(area(now, card->syncedTile()), area(before, card->syncedTile())), 0);
+        before = now;
+    }
+
+    // The stop puts the short texts back ("00:00" and the credited HH:MM), narrower than the live ones.
+    state(screen).pressStartStop();
+    EXPECT_EQ(card->sessionTile()->data().valueText, QStringLiteral("00:00"));
+    EXPECT_EQ(differingPixels(cardShown(), cardRepainted()), 0);
+}
+
+TEST_F(HomeRepaintTest, AResizedTileRepaintsItsCardAtTheNewSize) {
+    HomeScreen* screen = openHome();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
+    StatTile* tile = screen->sessionCard()->syncedTile();
+    shown();
+    const int narrow = tile->width();
+    app->resize(520, 700);
+    EXPECT_EQ(differingPixels(shown(), repainted()), 0);
+    EXPECT_GT(tile->width(), narrow);
+}
