@@ -1,8 +1,10 @@
 #include "core/clock.h"
 #include "dialogs/past_reports/past_reports_dialog.h"
 #include "support/cloud_app_fixture.h"
+#include "support/load_faults.h"
 #include "widgets/elided_label.h"
 #include "widgets/line_icons.h"
+#include "widgets/load_failure_page.h"
 #include "widgets/overlay_dialog.h"
 
 #include <QCalendarWidget>
@@ -104,7 +106,7 @@ TEST_F(PastReportsTest, OpensOnTodayAndShowsItsStoredReport) {
     EXPECT_EQ(d->calendarButton()->accessibleName(), QStringLiteral("Select Date"));
 }
 
-TEST_F(PastReportsTest, ShortDocumentsMissingReportsAndFailedReads) {
+TEST_F(PastReportsTest, ShortDocumentsAndMissingReports) {
     const QString none = QStringLiteral("No report submitted for 07 Mar 2031");
     const struct {
         const char* name;
@@ -119,7 +121,6 @@ TEST_F(PastReportsTest, ShortDocumentsMissingReportsAndFailedReads) {
         {"empty description", QJsonObject{{"description", str("")}, {"timestamp", integer(0)}}, 0, true,
          "Daily Report", "No description provided.", true},
         {"missing", std::nullopt, 0, false, "", "", false},
-        {"server error", QJsonObject{{"description", str("Done")}}, 500, false, "", "", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,6 +143,35 @@ TEST_F(PastReportsTest, ShortDocumentsMissingReportsAndFailedReads) {
         } else {
             EXPECT_EQ(d->noReportLabel()->text(), none);
         }
+        QTest::mouseClick(d->closeButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return d.isNull(); }));
+    }
+}
+
+TEST_F(PastReportsTest, AFailedReadIsNoMissingReportAndCanBeRetried) {
+    useShortDeadline(kit, *cloud);
+    cloud->putDocument(path(march7), {{QStringLiteral("description"), str(QStringLiteral("Shipped"))},
+                                      {QStringLiteral("timestamp"), integer(at(2031, 3, 7, 18, 5))}});
+    for (const LoadFault& f : loadFaults()) {
+        SCOPED_TRACE(f.name);
+        cloud->injectFault("GET", QStringLiteral("/reports/"), f.fault);
+        QPointer<PastReportsDialog> d = PastReportsDialog::open(&window, &kit, employee);
+        ASSERT_TRUE(d);
+        ASSERT_TRUE(waitUntil([&] { return !d->isReading(); }));
+        EXPECT_EQ(d->shownPage(), d->failurePage());
+        EXPECT_FALSE(d->noReportPage()->isVisible());
+        EXPECT_EQ(d->failurePage()->messageLabel()->text(),
+                  QStringLiteral("The report for 07 Mar 2031 could not be loaded."));
+        EXPECT_TRUE(d->failurePage()->reasonLabel()->text().startsWith(QStringLiteral("Reason: ")));
+        EXPECT_LE(d->failurePage()->reasonLabel()->text().size(), 320);
+
+        cloud->clearFaults();
+        QPushButton* retry = d->failurePage()->retryButton();
+        ASSERT_TRUE(retry->isVisible());
+        QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());
+        ASSERT_TRUE(waitUntil([&] { return !d->isReading(); }));
+        EXPECT_EQ(d->shownPage(), d->reportPage());
+        EXPECT_EQ(d->descriptionLabel()->text(), QStringLiteral("Shipped"));
         QTest::mouseClick(d->closeButton(), Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return d.isNull(); }));
     }

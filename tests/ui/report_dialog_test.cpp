@@ -2,6 +2,8 @@
 #include "dialogs/report/report_dialog.h"
 #include "providers/company_provider.h"
 #include "support/cloud_app_fixture.h"
+#include "support/load_faults.h"
+#include "widgets/load_failure_page.h"
 #include "widgets/overlay_dialog.h"
 
 #include <QJsonDocument>
@@ -166,26 +168,96 @@ TEST_F(ReportDialogTest, OpensInTheStateTheStoredReportCallsFor) {
     }
 }
 
-TEST_F(ReportDialogTest, AFailedOrImpossibleReadLeavesANewReportWithWhatWasLoaded) {
+TEST_F(ReportDialogTest, AFailedReadLetsNothingOverwriteTheStoredReport) {
+    // A report whose window has ended: only a read tells it apart from a new one.
     const QString path = documentPath(QStringLiteral("2026-12-14"));
+    cloud->putDocument(path, {{QStringLiteral("description"), str(QStringLiteral("Stored"))},
+                              {QStringLiteral("timestamp"), integer(mondayEvening - 61 * minute)}});
+    useShortDeadline(kit, *cloud);
+    for (const LoadFault& f : loadFaults()) {
+        SCOPED_TRACE(f.name);
+        log.clear();
+        cloud->injectFault("GET", QStringLiteral("/reports/"), f.fault);
+        ReportDialog* d = open(true);
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(log.contains(QStringLiteral("Error loading existing report: ")));
+        ASSERT_TRUE(d->loadError());
+        EXPECT_TRUE(d->failurePage()->isVisible());
+        EXPECT_EQ(d->failurePage()->messageLabel()->text(),
+                  QStringLiteral("The stored report could not be loaded."));
+        EXPECT_TRUE(d->failurePage()->reasonLabel()->text().startsWith(QStringLiteral("Reason: ")));
+        // Nothing to type into and nothing to submit.
+        EXPECT_FALSE(d->textField()->isVisible());
+        EXPECT_FALSE(d->submitButton()->isVisible());
+        EXPECT_FALSE(d->submitButton()->isEnabled());
+        d->submitButton()->click();
+        spin(50ms);
+        EXPECT_TRUE(cloud->requests("PATCH", QStringLiteral("/reports/")).isEmpty());
+
+        cloud->clearFaults();
+        QPushButton* retry = d->failurePage()->retryButton();
+        ASSERT_TRUE(retry->isVisible());
+        QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());
+        ASSERT_TRUE(waitUntil([&] { return !d->isLoading() && !d->loadError(); }));
+        EXPECT_FALSE(d->failurePage()->isVisible());
+        EXPECT_EQ(d->titleLabel()->text(), QStringLiteral("Edit Daily Work Report"));
+        EXPECT_EQ(d->textField()->toPlainText(), QStringLiteral("Stored"));
+        EXPECT_FALSE(d->isEditable());
+        EXPECT_FALSE(d->submitButton()->isEnabled());
+        QPointer<ReportDialog> gone(d);
+        d->overlay()->finish();
+        ASSERT_TRUE(waitUntil([&] { return gone.isNull(); }));
+    }
+    EXPECT_EQ(cloud->documentFields(path)->value(QStringLiteral("description")),
+              str(QStringLiteral("Stored")));
+}
+
+TEST_F(ReportDialogTest, ATimeNoClockCanNameOpensLockedNotNew) {
+    cloud->putDocument(documentPath(QStringLiteral("2026-12-14")),
+                       {{QStringLiteral("description"), str(QStringLiteral("Kept"))},
+                        {QStringLiteral("timestamp"), integer(9000000000000000)}});
+    ReportDialog* d = open(true);
+    EXPECT_TRUE(log.contains(QStringLiteral("Error loading existing report: ")));
+    EXPECT_FALSE(d->loadError());
+    EXPECT_EQ(d->textField()->toPlainText(), QStringLiteral("Kept"));
+    EXPECT_EQ(d->submittedAt(), std::optional<qint64>(0));
+    EXPECT_EQ(d->subtitleLabel()->text(), QStringLiteral("Editing window expired (60 mins limit)"));
+    EXPECT_FALSE(d->submitButton()->isEnabled());
+}
+
+TEST_F(ReportDialogTest, AFailedSaveSaysSoAndTheTextHoldsStillWhileSaving) {
+    ReportDialog* d = open(true);
+    Outcome outcome;
+    auto task = awaitResult(d, &outcome);
+    typeInto(d, QStringLiteral("Finished the export"));
+    EXPECT_FALSE(d->saveErrorLabel()->isVisible());
+
     DevCloud::Fault fault;
     fault.status = 500;
+    fault.delayMs = 300;
     fault.body = R"({"error":{"code":500,"message":"backend","status":"INTERNAL"}})";
-    cloud->injectFault("GET", QStringLiteral("/reports/"), fault);
-    ReportDialog* failed = open(true);
-    EXPECT_TRUE(log.contains(QStringLiteral("Error loading existing report: ")));
-    EXPECT_EQ(failed->titleLabel()->text(), QStringLiteral("Daily Work Report"));
-    EXPECT_TRUE(failed->textField()->isEnabled());
-    failed->overlay()->finish();
+    cloud->injectFault("PATCH", QStringLiteral("/reports/"), fault);
+    QTest::mouseClick(d->submitButton(), Qt::LeftButton);
+    ASSERT_TRUE(d->isSubmitting());
+    // Typed while the save is out: refused, not silently dropped afterwards.
+    EXPECT_TRUE(d->textField()->isReadOnly());
+    QTest::keyClicks(d->textField(), QStringLiteral(" and more"));
+    EXPECT_EQ(d->textField()->toPlainText(), QStringLiteral("Finished the export"));
 
-    log.clear();
-    cloud->putDocument(path, {{QStringLiteral("description"), str(QStringLiteral("Kept"))},
-                              {QStringLiteral("timestamp"), integer(9000000000000000)}});
-    ReportDialog* outOfRange = open(true);
-    EXPECT_TRUE(log.contains(QStringLiteral("Error loading existing report: ")));
-    EXPECT_EQ(outOfRange->textField()->toPlainText(), QStringLiteral("Kept"));
-    EXPECT_FALSE(outOfRange->submittedAt());
-    EXPECT_EQ(outOfRange->submitButton()->text(), QStringLiteral("Submit Report"));
+    ASSERT_TRUE(waitUntil([&] { return !d->isSubmitting(); }));
+    EXPECT_FALSE(outcome.done);
+    EXPECT_TRUE(d->saveErrorLabel()->isVisible());
+    EXPECT_EQ(
+        d->saveErrorLabel()->text(),
+        QStringLiteral("The report could not be saved (HTTP 500: backend). Your text is kept: try again."));
+    EXPECT_EQ(d->textField()->toPlainText(), QStringLiteral("Finished the export"));
+    EXPECT_FALSE(d->textField()->isReadOnly());
+    EXPECT_TRUE(d->submitButton()->isEnabled());
+
+    QTest::mouseClick(d->submitButton(), Qt::LeftButton);
+    EXPECT_FALSE(d->saveErrorLabel()->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return outcome.done; }));
+    EXPECT_EQ(outcome.value, std::optional<bool>(true));
 }
 
 TEST_F(ReportDialogTest, TheCountdownReadsTheClockAndLocksAfterTheLastSecond) {

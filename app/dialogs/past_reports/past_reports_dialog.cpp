@@ -8,6 +8,7 @@
 #include "platform/cloud/firestore_kit.h"
 #include "widgets/dialog_parts.h"
 #include "widgets/elided_label.h"
+#include "widgets/load_failure_page.h"
 #include "widgets/overlay_dialog.h"
 
 #include <QFrame>
@@ -121,6 +122,10 @@ PastReportsDialog::PastReportsDialog(FirestoreKit* database, const QString& mobi
     noReportLayout->addStretch(1);
     m_body->addWidget(m_noReportPage);
 
+    m_failurePage = new LoadFailurePage(QStringLiteral("pastReportFailure"));
+    connect(m_failurePage, &LoadFailurePage::retryRequested, this, [this] { showDate(m_selectedDate); });
+    m_body->addWidget(m_failurePage);
+
     column->addWidget(m_body, 1);
 
     connect(m_close, &QAbstractButton::clicked, this, [this] {
@@ -128,6 +133,10 @@ PastReportsDialog::PastReportsDialog(FirestoreKit* database, const QString& mobi
     });
     connect(m_calendar, &QAbstractButton::clicked, this,
             [this] { spawn(pickDate(), "PastReports.pickDate"); });
+}
+
+QWidget* PastReportsDialog::shownPage() const {
+    return m_body->currentWidget();
 }
 
 bool PastReportsDialog::isReading() const {
@@ -146,14 +155,20 @@ QCoro::Task<> PastReportsDialog::read(QDate date, quint64 generation) {
     QPointer<PastReportsDialog> self(this);
     FirestoreKit* database = m_database;
     std::optional<QVariantMap> fields;
+    std::optional<QString> failure;
     try {
         fields = co_await database->get(reportDocumentPath(m_mobileNumber, date));
     } catch (const std::exception& e) {
-        // A failed read looks like a day without a report.
         logLine(QStringLiteral("Past report read failed: ") + errorText(e));
-        fields.reset();
+        failure = errorText(e);
     }
     if (!self || generation != m_generation) co_return;
+    if (failure) {
+        // Not "no report": the day may well have one.
+        m_failurePage->showFailure(reportReadFailedText(date), *failure);
+        m_body->setCurrentWidget(m_failurePage);
+        co_return;
+    }
 
     const PastReportView view = pastReportView(fields);
     if (!view.found) {

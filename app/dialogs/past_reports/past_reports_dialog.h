@@ -14,6 +14,7 @@ class OverlayDialog;
 class QLabel;
 class QStackedWidget;
 class LineIconButton;
+class LoadFailurePage;
 
 // The past reports viewer: the daily report stored for one day, today when it opens, any day from
 // 1 January 2020 up to today through its calendar button. Read-only; closes on a click outside it.
@@ -38,6 +39,8 @@ public:
     QLabel* noReportLabel() const { return m_noReport; }
     QWidget* reportPage() const { return m_reportPage; }
     QWidget* noReportPage() const { return m_noReportPage; }
+    LoadFailurePage* failurePage() const { return m_failurePage; }
+    QWidget* shownPage() const;
 
     // Shows `date` and reads its report (the calendar button's pick).
     void showDate(const QDate& date);
@@ -66,4 +69,5 @@ private:
     QLabel* m_heading = nullptr;
     QLabel* m_description = nullptr;
     QLabel* m_noReport = nullptr;
+    LoadFailurePage* m_failurePage = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "providers/company_provider.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/dialog_parts.h"
+#include "widgets/load_failure_page.h"
 #include "widgets/overlay_dialog.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -89,6 +90,12 @@ ReportDialog::ReportDialog(Services services, const QString& userId, bool canClo
     m_loading->layout()->setContentsMargins(0, 30, 0, 30);
     column->addWidget(m_loading);
 
+    m_failure = new LoadFailurePage(QStringLiteral("reportLoadFailure"));
+    m_failure->hide();
+    connect(m_failure, &LoadFailurePage::retryRequested, this,
+            [this] { spawn(loadExistingReport(), "ReportDialog._loadExistingReport"); });
+    column->addWidget(m_failure);
+
     m_body = new QWidget;
     auto* body = new QVBoxLayout(m_body);
     body->setContentsMargins(0, 0, 0, 0);
@@ -110,6 +117,11 @@ ReportDialog::ReportDialog(Services services, const QString& userId, bool canClo
                                          "QPlainTextEdit:disabled { background: #EEEEEE; color: #757575; }")
                               .arg(primaryColor.name()));
     body->addWidget(m_text);
+
+    m_saveError = textLabel(QString(), 12, false, QColor::fromRgb(0xC6, 0x28, 0x28),
+                            QStringLiteral("reportSaveError"), true);
+    m_saveError->hide();
+    body->addWidget(m_saveError);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
@@ -186,15 +198,19 @@ void ReportDialog::build() {
     m_subtitle->setText(subtitle.text);
     setTextColor(m_subtitle, subtitleColor(subtitle.tone));
 
+    const bool failed = m_loadError.has_value();
     m_loading->setVisible(m_isLoading);
-    m_body->setVisible(!m_isLoading);
+    m_failure->setVisible(!m_isLoading && failed);
+    m_body->setVisible(!m_isLoading && !failed);
 
     m_text->setEnabled(m_isEditable);
+    // What is being saved is what the employee sees: nothing typed meanwhile can be lost.
+    m_text->setReadOnly(m_isSubmitting);
     m_text->setPlaceholderText(reportPlaceholder(l));
     const QString label = submitButtonText(l);
     m_submit->setAccessibleName(label);
     m_submit->setText(m_isSubmitting ? QString() : label);
-    m_submit->setEnabled(canSubmitReport(l, m_text->toPlainText()));
+    m_submit->setEnabled(!failed && !m_isLoading && canSubmitReport(l, m_text->toPlainText()));
     m_submitSpinner->setVisible(m_isSubmitting);
 }
 
@@ -216,28 +232,47 @@ QCoro::Task<> ReportDialog::loadExistingReport() {
     QPointer<ReportDialog> self(this);
     FirestoreKit* database = m_database;
     const QStringList path = reportDocumentPath(m_userId, m_reportDate);
+    m_isLoading = true;
+    m_loadError.reset();
+    build();
+    std::optional<QVariantMap> data;
+    std::optional<QString> failure;
     try {
-        const std::optional<QVariantMap> data = co_await database->get(path);
-        if (self && data && !data->isEmpty()) {
-            const QVariant description = data->value(QStringLiteral("description"));
-            if (kindOf(description) == ValueKind::Text)
-                m_text->setPlainText(description.toString());
-            else if (kindOf(description) == ValueKind::None)
-                m_text->setPlainText(QString());
-            const QVariant timestamp = data->value(QStringLiteral("timestamp"));
-            if (kindOf(timestamp) != ValueKind::None) {
-                const qint64 ms = reportTimestampMs(timestamp);
-                if (!isRepresentableMs(ms))
-                    throw std::out_of_range("timestamp " + std::to_string(ms) +
-                                            " is not a representable date");
-                m_submittedAt = ms;
-            }
-        }
+        data = co_await database->get(path);
     } catch (const std::exception& e) {
-        logLine(QStringLiteral("Error loading existing report: ") + errorText(e));
+        failure = errorText(e);
+        logLine(QStringLiteral("Error loading existing report: ") + *failure);
     }
     if (!self) co_return;
     m_isLoading = false;
+    if (failure) {
+        // Only a missing document is a new report: one that could not be read may exist, and writing
+        // a new one would replace it. Nothing can be written until a read succeeds.
+        m_loadError = failure;
+        m_failure->showFailure(QStringLiteral("The stored report could not be loaded."), *failure);
+        build();
+        m_failure->retryButton()->setFocus();
+        co_return;
+    }
+    if (data && !data->isEmpty()) {
+        const QVariant description = data->value(QStringLiteral("description"));
+        if (kindOf(description) == ValueKind::Text)
+            m_text->setPlainText(description.toString());
+        else if (kindOf(description) == ValueKind::None)
+            m_text->setPlainText(QString());
+        const QVariant timestamp = data->value(QStringLiteral("timestamp"));
+        if (kindOf(timestamp) != ValueKind::None) {
+            qint64 ms = reportTimestampMs(timestamp);
+            if (!isRepresentableMs(ms)) {
+                // A time no clock can name counts like an unreadable one: the report opens locked
+                // rather than as a new one that would replace it.
+                logLine(QStringLiteral("Error loading existing report: timestamp ") + QString::number(ms) +
+                        QStringLiteral(" is not a representable date"));
+                ms = 0;
+            }
+            m_submittedAt = ms;
+        }
+    }
     build();
     startCountdownIfNeeded();
     if (m_isEditable) m_text->setFocus();
@@ -271,10 +306,11 @@ void ReportDialog::onEditTick() {
 }
 
 QCoro::Task<> ReportDialog::submitReport() {
-    if (m_isSubmitting || !m_isEditable) co_return;
+    if (m_isSubmitting || !m_isEditable || m_isLoading || m_loadError) co_return;
     const QString description = m_text->toPlainText().trimmed();
     if (description.isEmpty()) co_return;
     m_isSubmitting = true;
+    m_saveError->hide();
     build();
 
     QPointer<ReportDialog> self(this);
@@ -285,6 +321,14 @@ QCoro::Task<> ReportDialog::submitReport() {
         if (self && m_overlay) m_overlay->finish(submittedResult);
     } catch (const std::exception& e) {
         logLine(QStringLiteral("Error submitting report: ") + errorText(e));
+        if (self) {
+            const QString reason = failureReasonText(errorText(e));
+            m_saveError->setText(
+                QStringLiteral("The report could not be saved") +
+                (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QLatin1Char(')')) +
+                QStringLiteral(". Your text is kept: try again."));
+            m_saveError->show();
+        }
     }
     if (!self) co_return;
     m_isSubmitting = false;

@@ -12,6 +12,7 @@
 
 class BusySpinner;
 class CompanyProvider;
+class LoadFailurePage;
 class FirestoreKit;
 class OverlayDialog;
 class QLabel;
@@ -54,12 +55,16 @@ public:
     std::optional<qint64> submittedAt() const { return m_submittedAt; }
     std::optional<qint64> remaining() const { return m_remaining; }
     QTimer* editTimer() const { return m_editTimer; }
+    // Why the stored report could not be read; while set, nothing can be written over it.
+    const std::optional<QString>& loadError() const { return m_loadError; }
 
     QLabel* titleLabel() const { return m_title; }
     QLabel* subtitleLabel() const { return m_subtitle; }
     QPlainTextEdit* textField() const { return m_text; }
     QPushButton* closeButton() const { return m_close; }
     QPushButton* submitButton() const { return m_submit; }
+    LoadFailurePage* failurePage() const { return m_failure; }
+    QLabel* saveErrorLabel() const { return m_saveError; }
 
 private:
     ReportDialog(Services services, const QString& userId, bool canClose, const QDate& reportDate);
@@ -88,6 +93,7 @@ private:
     std::optional<qint64> m_submittedAt; // ms since the epoch
     QTimer* m_editTimer = nullptr;
     std::optional<qint64> m_remaining; // ms
+    std::optional<QString> m_loadError;
 
     // View.
     QLabel* m_title = nullptr;
@@ -98,4 +104,6 @@ private:
     QPushButton* m_close = nullptr;
     QPushButton* m_submit = nullptr;
     BusySpinner* m_submitSpinner = nullptr;
+    LoadFailurePage* m_failure = nullptr;
+    QLabel* m_saveError = nullptr;
 };
