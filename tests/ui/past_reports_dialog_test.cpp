@@ -5,12 +5,16 @@
 #include "widgets/elided_label.h"
 #include "widgets/line_icons.h"
 #include "widgets/load_failure_page.h"
+#include "widgets/long_text_view.h"
 #include "widgets/overlay_dialog.h"
 
 #include <QCalendarWidget>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
 
 using namespace testing_support;
 using namespace std::chrono_literals;
@@ -101,8 +105,8 @@ TEST_F(PastReportsTest, OpensOnTodayAndShowsItsStoredReport) {
     EXPECT_TRUE(d->reportPage()->isVisible());
     EXPECT_EQ(d->submittedLine()->text(), QStringLiteral("Submitted on 07 Mar 2031 • 06:05 PM"));
     EXPECT_EQ(d->headingLabel()->text(), QStringLiteral("Daily Report"));
-    EXPECT_EQ(d->descriptionLabel()->text(), QStringLiteral("<b>Shipped</b> v2"));
-    EXPECT_EQ(d->descriptionLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(d->descriptionView()->text(), QStringLiteral("<b>Shipped</b> v2"));
+    EXPECT_TRUE(d->descriptionView()->isReadOnly());
     EXPECT_EQ(d->calendarButton()->accessibleName(), QStringLiteral("Select Date"));
 }
 
@@ -138,7 +142,7 @@ TEST_F(PastReportsTest, ShortDocumentsAndMissingReports) {
         EXPECT_EQ(d->noReportPage()->isVisible(), !c.found);
         if (c.found) {
             EXPECT_EQ(d->headingLabel()->text(), c.heading);
-            EXPECT_EQ(d->descriptionLabel()->text(), c.description);
+            EXPECT_EQ(d->descriptionView()->text(), c.description);
             EXPECT_EQ(d->submittedLine()->isVisible(), c.submittedLine);
         } else {
             EXPECT_EQ(d->noReportLabel()->text(), none);
@@ -171,10 +175,38 @@ TEST_F(PastReportsTest, AFailedReadIsNoMissingReportAndCanBeRetried) {
         QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());
         ASSERT_TRUE(waitUntil([&] { return !d->isReading(); }));
         EXPECT_EQ(d->shownPage(), d->reportPage());
-        EXPECT_EQ(d->descriptionLabel()->text(), QStringLiteral("Shipped"));
+        EXPECT_EQ(d->descriptionView()->text(), QStringLiteral("Shipped"));
         QTest::mouseClick(d->closeButton(), Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return d.isNull(); }));
     }
+}
+
+TEST_F(PastReportsTest, ALongTextIsShownWholeInShortParagraphsAndCopiedAsItWas) {
+    // One paragraph of mixed scripts, 100,000 characters.
+    QString stored;
+    for (int i = 0; stored.size() < 100000; ++i)
+        stored += QStringLiteral("مرحبا שלום 😀 %1 ").arg(i);
+    stored += QStringLiteral("\nlast line");
+    cloud->putDocument(path(march7), {{QStringLiteral("description"), str(stored)}});
+    PastReportsDialog* d = open();
+    LongTextView* view = d->descriptionView();
+    EXPECT_EQ(view->text(), stored);
+    EXPECT_TRUE(view->isReadOnly());
+    // Laid out a short paragraph at a time.
+    EXPECT_GE(view->shownParagraphs(), 50);
+    EXPECT_EQ(view->document()->toPlainText().size(), stored.size() + view->shownParagraphs() - 2);
+
+    view->selectAll();
+    view->copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), stored);
+    // A selection across one of the view's own breaks.
+    const qsizetype firstBreak = view->document()->findBlockByNumber(1).position() - 1;
+    QTextCursor across(view->document());
+    across.setPosition(int(firstBreak - 4));
+    across.setPosition(int(firstBreak + 7), QTextCursor::KeepAnchor);
+    view->setTextCursor(across);
+    view->copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), stored.mid(firstBreak - 4, 10));
 }
 
 TEST_F(PastReportsTest, EveryPickReadsAgainAndACancelChangesNothing) {

@@ -4,8 +4,11 @@
 #include "support/cloud_app_fixture.h"
 #include "support/load_faults.h"
 #include "widgets/load_failure_page.h"
+#include "widgets/long_text_view.h"
 #include "widgets/overlay_dialog.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -447,4 +450,61 @@ TEST_F(ReportDialogTest, AWriteOutlivesTheDialogAndLateRepliesTouchNothing) {
     EXPECT_EQ(cloud->documentFields(documentPath(QStringLiteral("2026-12-14")))
                   ->value(QStringLiteral("description")),
               str(QStringLiteral("Written after all")));
+}
+
+TEST_F(ReportDialogTest, TheTextIsBoundedAndALongerStoredOneIsShownWholeNeverCut) {
+    ReportDialog* fresh = open(true);
+    typeInto(fresh, QStringLiteral("Fixed the export"));
+    EXPECT_EQ(fresh->lengthLabel()->text(), QStringLiteral("16 / 10,000 characters"));
+    // An emoji is one character: the bound holds exactly 10,000 of them.
+    fresh->textField()->setPlainText(QString(reportTextLimit, QChar(0x05D0)));
+    EXPECT_TRUE(fresh->submitButton()->isEnabled());
+    QString emoji;
+    for (qsizetype i = 0; i < reportTextLimit; ++i)
+        emoji += QStringLiteral("😀");
+    fresh->textField()->setPlainText(emoji);
+    EXPECT_TRUE(fresh->submitButton()->isEnabled());
+    fresh->textField()->setPlainText(emoji + QStringLiteral("x"));
+    EXPECT_FALSE(fresh->submitButton()->isEnabled());
+    EXPECT_EQ(fresh->lengthLabel()->text(),
+              QStringLiteral("10,001 / 10,000 characters - shorten the report by 1 to save it"));
+    QPointer<ReportDialog> gone(fresh);
+    fresh->overlay()->finish();
+    ASSERT_TRUE(waitUntil([&] { return gone.isNull(); }));
+
+    // A paste goes in up to the bound, and says so.
+    ReportDialog* pasted = open(true);
+    QGuiApplication::clipboard()->setText(QString(reportTextLimit + 50, QChar(0x05D0)));
+    pasted->textField()->setFocus();
+    pasted->textField()->paste();
+    EXPECT_EQ(pasted->textField()->toPlainText().size(), reportTextLimit);
+    EXPECT_EQ(pasted->lengthLabel()->text(),
+              QStringLiteral("10,000 / 10,000 characters - the rest of the pasted text did not fit"));
+    EXPECT_TRUE(pasted->submitButton()->isEnabled());
+    QPointer<ReportDialog> pastedGone(pasted);
+    pasted->overlay()->finish();
+    ASSERT_TRUE(waitUntil([&] { return pastedGone.isNull(); }));
+
+    // Written elsewhere, longer than the bound: shown whole and read-only, never written over or cut.
+    QString stored;
+    for (int i = 0; stored.size() < 12000; ++i)
+        stored += QStringLiteral("مرحبا שלום %1 ").arg(i);
+    stored = stored.trimmed();
+    const QString path = documentPath(QStringLiteral("2026-12-14"));
+    cloud->putDocument(path, {{QStringLiteral("description"), str(stored)},
+                              {QStringLiteral("timestamp"), integer(mondayEvening - 5 * minute)}});
+    ReportDialog* d = open(true);
+    EXPECT_TRUE(d->isTooLong());
+    EXPECT_EQ(d->storedLongText()->text(), stored);
+    EXPECT_TRUE(d->storedLongText()->isVisible());
+    EXPECT_TRUE(d->storedLongText()->isReadOnly());
+    EXPECT_FALSE(d->textField()->isVisible());
+    EXPECT_EQ(d->lengthLabel()->text(),
+              QStringLiteral("This report is longer than 10,000 characters: it is shown whole and cannot be "
+                             "changed here."));
+    EXPECT_FALSE(d->submitButton()->isEnabled());
+    d->submitButton()->click();
+    spin(30ms);
+    EXPECT_TRUE(cloud->requests("PATCH", QStringLiteral("/reports/")).isEmpty());
+    EXPECT_EQ(cloud->documentFields(path)->value(QStringLiteral("description")), str(stored));
 }

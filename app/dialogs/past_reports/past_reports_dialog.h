@@ -12,6 +12,7 @@ class ElidedLabel;
 class FirestoreKit;
 class OverlayDialog;
 class QLabel;
+class LongTextView;
 class QStackedWidget;
 class LineIconButton;
 class LoadFailurePage;
@@ -35,7 +36,7 @@ public:
     LineIconButton* closeButton() const { return m_close; }
     QLabel* submittedLine() const { return m_submittedLine; }
     QLabel* headingLabel() const { return m_heading; }
-    QLabel* descriptionLabel() const { return m_description; }
+    LongTextView* descriptionView() const { return m_description; }
     QLabel* noReportLabel() const { return m_noReport; }
     QWidget* reportPage() const { return m_reportPage; }
     QWidget* noReportPage() const { return m_noReportPage; }
@@ -67,7 +68,7 @@ private:
     QWidget* m_noReportPage = nullptr;
     QLabel* m_submittedLine = nullptr;
     QLabel* m_heading = nullptr;
-    QLabel* m_description = nullptr;
+    LongTextView* m_description = nullptr;
     QLabel* m_noReport = nullptr;
     LoadFailurePage* m_failurePage = nullptr;
 };

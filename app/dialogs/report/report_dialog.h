@@ -13,6 +13,7 @@
 class BusySpinner;
 class CompanyProvider;
 class LoadFailurePage;
+class LongTextView;
 class FirestoreKit;
 class OverlayDialog;
 class QLabel;
@@ -65,6 +66,10 @@ public:
     QPushButton* submitButton() const { return m_submit; }
     LoadFailurePage* failurePage() const { return m_failure; }
     QLabel* saveErrorLabel() const { return m_saveError; }
+    QLabel* lengthLabel() const { return m_length; }
+    // A stored report longer than the bound, shown whole and read-only in place of the text field.
+    LongTextView* storedLongText() const { return m_storedLong; }
+    bool isTooLong() const { return m_tooLong; }
 
 private:
     ReportDialog(Services services, const QString& userId, bool canClose, const QDate& reportDate);
@@ -94,6 +99,9 @@ private:
     QTimer* m_editTimer = nullptr;
     std::optional<qint64> m_remaining; // ms
     std::optional<QString> m_loadError;
+    bool m_tooLong = false;      // the stored text is longer than the bound
+    bool m_pasteCut = false;     // the last change was a paste cut to the bound
+    bool m_pasteCutting = false; // a cut paste is going in
 
     // View.
     QLabel* m_title = nullptr;
@@ -106,4 +114,6 @@ private:
     BusySpinner* m_submitSpinner = nullptr;
     LoadFailurePage* m_failure = nullptr;
     QLabel* m_saveError = nullptr;
+    QLabel* m_length = nullptr;
+    LongTextView* m_storedLong = nullptr;
 };
