@@ -1,8 +1,11 @@
+#include "platform/qt_file_picker.h"
 #include "platform/qt_save_picker.h"
 #include "support/event_loop.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -77,4 +80,42 @@ TEST_F(SavePickerTest, TheWindowGoingAwayIsACancel) {
     window.reset();
     ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
     EXPECT_FALSE(outcome->has_value());
+}
+
+// The picture dialog starts in the pictures folder, or in the home folder when there is none, with an
+// empty name field (a missing folder would be pre-filled as a name that a typed path is appended to).
+TEST(FilePickerTest, StartsWherePicturesAreWithAnEmptyName) {
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+    QWidget window;
+    window.show();
+    QtFilePicker picker;
+    for (const bool withPictures : {false, true}) {
+        SCOPED_TRACE(withPictures ? "with ~/Pictures" : "without ~/Pictures");
+        if (withPictures) {
+            ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("Pictures")));
+        }
+        std::optional<std::optional<QString>> outcome;
+        auto task = [](QtFilePicker& p, QWidget* parent,
+                       std::optional<std::optional<QString>>& out) -> QCoro::Task<> {
+            out = co_await p.pickImageFile(parent);
+        }(picker, &window, outcome);
+        QFileDialog* dialog = openFileDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->directory().absolutePath(), withPictures ? home.filePath(QStringLiteral("Pictures"))
+                                                                   : QDir(home.path()).absolutePath());
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text(), QString());
+        dialog->reject();
+        ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    }
+    qputenv("HOME", oldHome);
+    if (oldConfig.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfig);
 }
