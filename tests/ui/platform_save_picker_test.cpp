@@ -31,11 +31,11 @@ QFileDialog* openFileDialog() {
 class SavePickerTest : public ::testing::Test {
 protected:
     // Starts the picker; `outcome` is set once it returns.
-    void pick() {
+    void pick(const QString& directory = QString()) {
         SaveRequest request;
         request.title = QStringLiteral("Save Salary Report PDF");
         request.suggestedName = QStringLiteral("Salary_Report_A_B_March_2031.pdf");
-        request.directory = folder.path();
+        request.directory = directory.isEmpty() ? folder.path() : directory;
         request.filter = QStringLiteral("PDF (*.pdf)");
         task = [](QtSavePicker& picker, SaveRequest r, QWidget* parent,
                   std::optional<std::optional<QString>>& out) -> QCoro::Task<> {
@@ -80,6 +80,21 @@ TEST_F(SavePickerTest, TheWindowGoingAwayIsACancel) {
     window.reset();
     ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
     EXPECT_FALSE(outcome->has_value());
+}
+
+// A fresh account has no documents folder yet: the dialog opens there all the same (made for it), so
+// Enter saves where the user expects, never in the process's working directory.
+TEST_F(SavePickerTest, AMissingFolderIsMadeAndTheDialogStartsThere) {
+    window->show();
+    const QString documents = folder.filePath(QStringLiteral("home/Documents"));
+    pick(documents);
+    QFileDialog* dialog = openFileDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(QFileInfo(documents).isDir());
+    EXPECT_EQ(dialog->directory().absolutePath(), documents);
+    QMetaObject::invokeMethod(dialog, "accept"); // Enter on the suggested name
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    EXPECT_EQ(*outcome, documents + QStringLiteral("/Salary_Report_A_B_March_2031.pdf"));
 }
 
 // The picture dialog starts in the pictures folder, or in the home folder when there is none, with an
