@@ -70,7 +70,10 @@ QImage decodePicture(const QByteArray& bytes, QSize bounds, PictureFit fit) {
     reader.setAutoTransform(true);
     const PictureHeader header = inspect(reader);
     if (header.problem) return {};
-    const QSize natural = header.size;
+    // A phone photo stored sideways (its orientation tag turns it) is fitted as it will be shown; the
+    // reader scales before it turns.
+    const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    const QSize natural = turned ? header.size.transposed() : header.size;
     QSize target = natural;
     if (bounds.isValid() && !bounds.isEmpty())
         target = natural.scaled(bounds, fit == PictureFit::Cover ? Qt::KeepAspectRatioByExpanding
@@ -78,7 +81,7 @@ QImage decodePicture(const QByteArray& bytes, QSize bounds, PictureFit fit) {
     if (target.width() > largestSide || target.height() > largestSide)
         target = target.scaled(largestSide, largestSide, Qt::KeepAspectRatio);
     if (target.width() < natural.width() && target.height() < natural.height() && !target.isEmpty())
-        reader.setScaledSize(target);
+        reader.setScaledSize(turned ? target.transposed() : target);
     return reader.read();
 }
 

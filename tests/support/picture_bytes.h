@@ -60,3 +60,18 @@ inline QByteArray paddedTo(QByteArray bytes, qsizetype total) {
     if (bytes.size() < total) bytes.append(QByteArray(total - bytes.size(), '\0'));
     return bytes;
 }
+
+// `jpeg` with an Exif orientation tag (6: stored turned a quarter to the left, shown turned right), as
+// phone cameras write portrait photos.
+inline QByteArray withOrientationTag(QByteArray jpeg, char orientation) {
+    QByteArray app1("\xFF\xE1\x00\x22"
+                    "Exif\x00\x00"
+                    "MM\x00\x2A\x00\x00\x00\x08" // big-endian TIFF header, first directory at 8
+                    "\x00\x01"                   // one entry:
+                    "\x01\x12\x00\x03\x00\x00\x00\x01\x00\x00\x00\x00" // orientation, SHORT, 1 value
+                    "\x00\x00\x00\x00",                                // no next directory
+                    36);
+    app1[4 + 6 + 8 + 2 + 9] = orientation;
+    jpeg.insert(2, app1); // right after the start-of-image marker
+    return jpeg;
+}

@@ -32,6 +32,9 @@ TEST(PictureDecode, DecodesToTheShownSizeAndNeverLarger) {
     for (const auto& c : cases)
         EXPECT_EQ(decodePicture(screenshot, c.bounds, c.fit).size(), c.expected) << c.name;
     EXPECT_EQ(decodePicture(jpeg(4200, 2100), QSize(), PictureFit::Fit).size(), QSize(4096, 2048));
+    // A photo stored sideways with an orientation tag covers its tile the way it is shown.
+    const QByteArray sideways = withOrientationTag(screenshot, 6);
+    EXPECT_EQ(decodePicture(sideways, QSize(180, 142), PictureFit::Cover).size(), QSize(180, 320));
     EXPECT_TRUE(decodePicture("<html>404</html>", QSize(100, 100), PictureFit::Cover).isNull());
 }
 
