@@ -172,3 +172,11 @@ TEST_F(SalaryQueriesTest, DailyEarningsFailWithTheRead) {
     cloud->injectFault("POST", QStringLiteral("users/9876543210:runQuery$"), fault);
     EXPECT_THROW(run(auth.calculateTodaySalary(company, QDate(2024, 3, 5), employee)), KitError);
 }
+
+// The demo's times are wall-clock times of the zone it runs in: the worked month reads the same in Berlin.
+class SalaryQueriesInBerlin : public SalaryQueriesTest {};
+
+TEST_F(SalaryQueriesInBerlin, TheWorkedMonthKeepsItsFigures) {
+    signIn();
+    expectWorkedExample(march2024());
+}
