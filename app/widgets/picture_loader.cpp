@@ -20,6 +20,19 @@ QString cacheKey(const QString& url, QSize bounds, PictureFit fit) {
         .arg(fit == PictureFit::Cover ? 'c' : 'f');
 }
 
+// The size a picture of `natural` size is decoded to: scaled for the bounds, at most `largestSide` on
+// its longer side, never larger than itself, and at least one pixel each way (a 32769 × 1 sliver
+// scales to no pixels across).
+QSize decodedSize(QSize natural, QSize bounds, PictureFit fit) {
+    QSize target = natural;
+    if (bounds.isValid() && !bounds.isEmpty())
+        target = natural.scaled(bounds, fit == PictureFit::Cover ? Qt::KeepAspectRatioByExpanding
+                                                                 : Qt::KeepAspectRatio);
+    if (target.width() > largestSide || target.height() > largestSide)
+        target = target.scaled(largestSide, largestSide, Qt::KeepAspectRatio);
+    return target.expandedTo(QSize(1, 1)).boundedTo(natural);
+}
+
 int costKb(qsizetype bytes) {
     return int(qMax<qsizetype>(1, bytes / 1024));
 }
@@ -34,16 +47,18 @@ QImage decodePicture(const QByteArray& bytes, QSize bounds, PictureFit fit) {
     reader.setAutoTransform(true);
     const QSize natural = reader.size();
     if (natural.isValid() && !natural.isEmpty()) {
-        QSize target = natural;
-        if (bounds.isValid() && !bounds.isEmpty())
-            target = natural.scaled(bounds, fit == PictureFit::Cover ? Qt::KeepAspectRatioByExpanding
-                                                                     : Qt::KeepAspectRatio);
-        if (target.width() > largestSide || target.height() > largestSide)
-            target = target.scaled(largestSide, largestSide, Qt::KeepAspectRatio);
-        if (target.width() < natural.width() && target.height() < natural.height() && !target.isEmpty())
-            reader.setScaledSize(target);
+        const QSize target = decodedSize(natural, bounds, fit);
+        if (target != natural) reader.setScaledSize(target);
     }
-    return reader.read();
+    QImage image = reader.read();
+    // The header can give another size than the picture has (a GIF's first frame against its whole
+    // screen): the picture itself keeps to the same bounds.
+    if (!image.isNull()) {
+        const QSize target = decodedSize(image.size(), bounds, fit);
+        if (target != image.size())
+            image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    return image;
 }
 
 PictureLoader& PictureLoader::instance() {

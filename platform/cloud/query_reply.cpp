@@ -36,20 +36,16 @@ struct JsonNumber {
 };
 
 JsonNumber numberOf(od::value& v) {
-    od::number n = v.get_number();
     JsonNumber out;
-    switch (n.get_number_type()) {
-    case od::number_type::signed_integer:
+    od::number_type type{};
+    if (v.get_number_type().get(type) == simdjson::SUCCESS && type == od::number_type::signed_integer) {
         out.integral = true;
-        out.integer = n.get_int64();
+        out.integer = v.get_int64();
         return out;
-    case od::number_type::unsigned_integer:
-        out.real = double(n.get_uint64()); // beyond the 64-bit integers
-        return out;
-    case od::number_type::floating_point_number:
-        break;
     }
-    const double d = n.get_double();
+    // Everything else as a double, read from the text (get_number() reads a fraction of more than 19
+    // digits as 0 in this simdjson).
+    const double d = v.get_double();
     if (std::isfinite(d) && std::trunc(d) == d && d >= -9223372036854775808.0 && d < 9223372036854775808.0) {
         out.integral = true;
         out.integer = qint64(d);

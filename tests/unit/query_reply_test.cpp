@@ -85,6 +85,9 @@ TEST(QueryReply, ReadsEachTypedValueAsQtsReaderDoes) {
         {R"({"doubleValue":1.7976931348623157e308})", 1.7976931348623157e308},
         {R"({"doubleValue":9007199254740993})", 9007199254740992.0},
         {R"({"doubleValue":18446744073709551615})", 18446744073709551616.0},
+        {R"({"doubleValue":176457600764576000000.0})", 176457600764576000000.0}, // more than 19 digits
+        {R"({"doubleValue":123456789012345678901234567890})", 123456789012345678901234567890.0},
+        {R"({"integerValue":1764576000000.00000000000001})", qint64(1764576000000)},
         {R"({"doubleValue":"NaN"})", std::numeric_limits<double>::quiet_NaN()},
         {R"({"doubleValue":"-Infinity"})", -std::numeric_limits<double>::infinity()},
         {R"({"doubleValue":"nan"})", none},
