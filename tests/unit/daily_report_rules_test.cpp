@@ -274,11 +274,23 @@ TEST(ReportTime, PassedAtTheMinuteAndTheReminderOnlyWithinIt) {
     }
 }
 
-TEST(ReportTime, YesterdayIsTwentyFourHoursBackAsALocalDate) {
+TEST(ReportTime, YesterdayIsTheCalendarDayBefore) {
     EXPECT_EQ(yesterdayOf(QDateTime(QDate(2026, 12, 14), QTime(0, 5))), QDate(2026, 12, 13));
     ScopedTimeZone berlin("Europe/Berlin");
-    // 24 hours before 00:30 on the day after the 23-hour day is 23:30 two days back.
-    EXPECT_EQ(yesterdayOf(QDateTime(QDate(2024, 4, 1), QTime(0, 30))), QDate(2024, 3, 30));
+    const struct {
+        const char* name;
+        QDateTime now;
+        QDate yesterday;
+    } cases[] = {
+        // 24 hours back from here is 23:30 on the 30th: the worked 31st would never be asked for.
+        {"after the 23-hour day", QDateTime(QDate(2024, 4, 1), QTime(0, 30)), QDate(2024, 3, 31)},
+        // 24 hours back from here is 00:30 the same day.
+        {"late on the 25-hour day", QDateTime(QDate(2024, 10, 27), QTime(23, 30)), QDate(2024, 10, 26)},
+        {"new year", QDateTime(QDate(2025, 1, 1), QTime(0, 0)), QDate(2024, 12, 31)},
+        {"leap day", QDateTime(QDate(2024, 3, 1), QTime(12, 0)), QDate(2024, 2, 29)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(yesterdayOf(c.now), c.yesterday) << c.name;
 }
 
 TEST(PastReportView, WhatOneReadShows) {

@@ -81,8 +81,32 @@ QString submitButtonText(const ReportLook& look) {
     return look.hasSubmittedAt ? QStringLiteral("Update Report") : QStringLiteral("Submit Report");
 }
 
+qsizetype reportTextLength(QStringView text) {
+    qsizetype lowSurrogates = 0;
+    for (const QChar c : text)
+        lowSurrogates += c.isLowSurrogate() ? 1 : 0;
+    return text.size() - lowSurrogates;
+}
+
+QString reportLengthLimitText() {
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(reportTextLimit) +
+           QStringLiteral(" characters");
+}
+
+QString reportLengthText(qsizetype length) {
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    QString text = english.toString(length) + QStringLiteral(" / ") + english.toString(reportTextLimit) +
+                   QStringLiteral(" characters");
+    if (length > reportTextLimit)
+        text += QStringLiteral(" - shorten the report by ") + english.toString(length - reportTextLimit) +
+                QStringLiteral(" to save it");
+    return text;
+}
+
 bool canSubmitReport(const ReportLook& look, const QString& text) {
-    return !look.isSubmitting && look.isEditable && !text.trimmed().isEmpty();
+    if (look.isSubmitting || !look.isEditable) return false;
+    const QString trimmed = text.trimmed();
+    return !trimmed.isEmpty() && reportTextLength(trimmed) <= reportTextLimit;
 }
 
 QColor subtitleColor(Subtitle::Tone tone) {
