@@ -12,3 +12,9 @@ void releaseFreedMemoryEarly() {
     mallopt(M_MMAP_THRESHOLD, int(ownMappingThreshold));
 #endif
 }
+
+void returnFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}

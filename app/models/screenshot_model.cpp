@@ -29,3 +29,8 @@ RecordFields ScreenshotModel::toJson() const {
         {QStringLiteral("workingFrom"), workingFrom},
     };
 }
+
+bool screenshotFieldsWithin(const QVariantMap& fields, const DayWindow& window) {
+    const std::optional<qint64> timestamp = readTolerantInteger(fields, QStringLiteral("timestamp"));
+    return timestamp && window.contains(*timestamp);
+}

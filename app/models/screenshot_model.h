@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/day_window.h"
 #include "models/record_fields.h"
 
 #include <QString>
@@ -23,3 +24,7 @@ struct ScreenshotModel {
     static ScreenshotModel fromJson(const QVariantMap& json); // throws RecordError
     RecordFields toJson() const;
 };
+
+// Whether a screenshot document's fields hold a timestamp, read as the record reads it, inside the
+// window. Touches nothing shared: a query may ask it on its decoding thread.
+bool screenshotFieldsWithin(const QVariantMap& fields, const DayWindow& window);

@@ -57,9 +57,11 @@ Q_SIGNALS:
 
 private:
     static QString _getDayName(const QDate& date);
-    // The user's screenshot records read by the kit; records that cannot be built are left out.
+    // The user's screenshot records read by the kit; records that cannot be built are left out, and so
+    // are those outside `within` when it is given.
     QCoro::Task<QList<ScreenshotModel>> screenshotRecords(QString mobileNumber, QList<KitFilter> filters,
-                                                          std::optional<KitOrder> order);
+                                                          std::optional<KitOrder> order,
+                                                          std::optional<DayWindow> within = std::nullopt);
 
     FirestoreKit& m_database;
     std::optional<UserModel> m_user;

@@ -40,12 +40,17 @@ QString MyAuthProvider::_getDayName(const QDate& date) {
 
 QCoro::Task<QList<ScreenshotModel>> MyAuthProvider::screenshotRecords(QString mobileNumber,
                                                                       QList<KitFilter> filters,
-                                                                      std::optional<KitOrder> order) {
+                                                                      std::optional<KitOrder> order,
+                                                                      std::optional<DayWindow> within) {
     // Pay needs only the time and the place of each record: a month is thousands of documents.
     const QStringList select = {timestampField, QStringLiteral("workingFrom")};
-    const QList<KitDocument> documents =
-        co_await m_database.query(userCollection(mobileNumber, QStringLiteral("screenshots")),
-                                  std::move(filters), std::move(order), std::nullopt, select);
+    // A whole collection is every screenshot ever recorded: only the window's are kept as it is read.
+    DocumentFilter keep;
+    if (within)
+        keep = [window = *within](const KitDocument& d) { return screenshotFieldsWithin(d.fields, window); };
+    const QList<KitDocument> documents = co_await m_database.query(
+        userCollection(mobileNumber, QStringLiteral("screenshots")), std::move(filters), std::move(order),
+        std::nullopt, select, std::move(keep));
     QList<ScreenshotModel> records;
     records.reserve(documents.size());
     for (const KitDocument& d : documents) {
@@ -86,7 +91,7 @@ MyAuthProvider::getMonthlySalaryTable(CompanyProvider& company, QString mobileNu
     if (!self) co_return {};
     if (screenshots.isEmpty()) {
         // Also the only way to find timestamps stored as numbers.
-        screenshots = co_await screenshotRecords(mobileNumber, {}, std::nullopt);
+        screenshots = co_await screenshotRecords(mobileNumber, {}, std::nullopt, window);
         if (!self) co_return {};
         keepWithin(screenshots, window);
     }
@@ -135,7 +140,7 @@ QCoro::Task<double> MyAuthProvider::calculateTodaySalary(CompanyProvider& compan
     if (!self || !companyStore) co_return 0.0;
 
     const DayWindow window = dayWindow(date);
-    QList<ScreenshotModel> screenshots = co_await screenshotRecords(mobileNumber, {}, std::nullopt);
+    QList<ScreenshotModel> screenshots = co_await screenshotRecords(mobileNumber, {}, std::nullopt, window);
     if (!self || !companyStore) co_return 0.0;
     keepWithin(screenshots, window);
     if (screenshots.isEmpty()) co_return 0.0;

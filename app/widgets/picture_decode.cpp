@@ -21,6 +21,19 @@ QThreadPool* decodePool() {
     return pool;
 }
 
+// The size a picture of `natural` size (as shown) is decoded to: scaled for the bounds, at most
+// `largestSide` on its longer side, never larger than itself, and at least one pixel each way (a
+// 32769 × 1 sliver scales to no pixels across).
+QSize decodedSize(QSize natural, QSize bounds, PictureFit fit) {
+    QSize target = natural;
+    if (bounds.isValid() && !bounds.isEmpty())
+        target = natural.scaled(bounds, fit == PictureFit::Cover ? Qt::KeepAspectRatioByExpanding
+                                                                 : Qt::KeepAspectRatio);
+    if (target.width() > largestSide || target.height() > largestSide)
+        target = target.scaled(largestSide, largestSide, Qt::KeepAspectRatio);
+    return target.expandedTo(QSize(1, 1)).boundedTo(natural);
+}
+
 QString megapixels(qint64 pixels) {
     return QString::number(pixels / 1'000'000);
 }
@@ -74,15 +87,16 @@ QImage decodePicture(const QByteArray& bytes, QSize bounds, PictureFit fit) {
     // reader scales before it turns.
     const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
     const QSize natural = turned ? header.size.transposed() : header.size;
-    QSize target = natural;
-    if (bounds.isValid() && !bounds.isEmpty())
-        target = natural.scaled(bounds, fit == PictureFit::Cover ? Qt::KeepAspectRatioByExpanding
-                                                                 : Qt::KeepAspectRatio);
-    if (target.width() > largestSide || target.height() > largestSide)
-        target = target.scaled(largestSide, largestSide, Qt::KeepAspectRatio);
-    if (target.width() < natural.width() && target.height() < natural.height() && !target.isEmpty())
-        reader.setScaledSize(turned ? target.transposed() : target);
-    return reader.read();
+    const QSize target = decodedSize(natural, bounds, fit);
+    if (target != natural) reader.setScaledSize(turned ? target.transposed() : target);
+    QImage image = reader.read();
+    // The header can give another size than the picture has (a GIF's first frame against its whole
+    // screen): the picture itself keeps to the same bounds.
+    if (!image.isNull()) {
+        const QSize held = decodedSize(image.size(), bounds, fit);
+        if (held != image.size()) image = image.scaled(held, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    return image;
 }
 
 QCoro::Task<QImage> decodePictureOffThread(QByteArray bytes, QSize bounds, PictureFit fit) {

@@ -4,12 +4,15 @@
 #include "platform/cloud/http_client.h"
 #include "platform/cloud/ordered_json.h"
 #include "platform/cloud/plain_value.h"
+#include "platform/cloud/query_reply.h"
 #include "platform/text_excerpt.h"
 
+#include <QCoroFuture>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrlQuery>
+#include <QtConcurrent>
 
 namespace {
 
@@ -71,8 +74,23 @@ KitFields inNameOrder(const QVariantMap& fields) {
     throw KitError(QStringLiteral("HTTP %1: %2").arg(r.status).arg(message).toStdString());
 }
 
-QString lastSegment(const QString& name) {
-    return name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+// From this size on a reply is decoded on a worker thread: the UI thread never waits on it.
+constexpr qsizetype decodeOnWorkerFrom = 256 * 1024;
+
+// A worker's decoding; a failure crosses back as text (its exception stays on the worker).
+struct DecodedReply {
+    QList<KitDocument> documents;
+    std::optional<std::string> error;
+};
+
+DecodedReply decodeOffThread(const QByteArray& body, const DocumentFilter& keep) {
+    DecodedReply out;
+    try {
+        out.documents = decodeQueryReply(body, keep);
+    } catch (const std::exception& e) {
+        out.error = e.what();
+    }
+    return out;
 }
 
 } // namespace
@@ -105,7 +123,7 @@ QCoro::Task<std::optional<QVariantMap>> FirestoreKit::get(QStringList documentPa
 
 QCoro::Task<QList<KitDocument>> FirestoreKit::query(QStringList collectionPath, QList<KitFilter> filters,
                                                     std::optional<KitOrder> order, std::optional<int> limit,
-                                                    QStringList select) {
+                                                    QStringList select, DocumentFilter keep) {
     if (collectionPath.isEmpty() || collectionPath.size() % 2 == 0) throw KitError("not a collection path");
     const QString collectionId = collectionPath.takeLast();
     if (!isSafePathSegment(collectionId)) throw KitError("refused collection id");
@@ -159,16 +177,14 @@ QCoro::Task<QList<KitDocument>> FirestoreKit::query(QStringList collectionPath, 
     const HttpResponse r = co_await HttpClient::send(std::move(request));
     if (!r.hasStatus || r.status != 200) failWith(r);
 
-    const QJsonDocument doc = QJsonDocument::fromJson(r.body);
-    if (!doc.isArray()) throw KitError("query reply is not a list");
-    QList<KitDocument> documents;
-    for (const QJsonValue& element : doc.array()) {
-        const QJsonObject document = element.toObject().value(QStringLiteral("document")).toObject();
-        if (document.isEmpty()) continue;
-        documents.append({lastSegment(document.value(QStringLiteral("name")).toString()),
-                          kitPlainFields(document.value(QStringLiteral("fields")).toObject())});
-    }
-    co_return documents;
+    if (r.body.size() < decodeOnWorkerFrom) co_return decodeQueryReply(r.body, keep);
+    // The future is awaited as a variable of its own: GCC 12 destroys the frame's locals twice when a
+    // lambda with captures is built inside the co_await expression.
+    QFuture<DecodedReply> decoding =
+        QtConcurrent::run([body = r.body, keep = std::move(keep)] { return decodeOffThread(body, keep); });
+    const DecodedReply decoded = co_await decoding;
+    if (decoded.error) throw KitError(*decoded.error);
+    co_return decoded.documents;
 }
 
 QCoro::Task<> FirestoreKit::set(QStringList documentPath, QVariantMap fields) {

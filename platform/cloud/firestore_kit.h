@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -22,6 +23,9 @@ struct KitDocument {
     QString id;
     QVariantMap fields; // plain values; empty when the document has no fields
 };
+
+// Decides whether a document read by a query is kept; asked on the thread that decodes the reply.
+using DocumentFilter = std::function<bool(const KitDocument&)>;
 
 struct KitFilter {
     QString field;
@@ -57,10 +61,13 @@ public:
 
     // The document's fields, or nullopt when it does not exist.
     QCoro::Task<std::optional<QVariantMap>> get(QStringList documentPath);
-    // `select` names the fields to return (a projection); empty returns whole documents.
+    // `select` names the fields to return (a projection); empty returns whole documents. `keep`, when
+    // given, drops documents as the reply is decoded (a large reply is decoded on a worker thread, and
+    // `keep` runs there).
     QCoro::Task<QList<KitDocument>> query(QStringList collectionPath, QList<KitFilter> filters = {},
                                           std::optional<KitOrder> order = std::nullopt,
-                                          std::optional<int> limit = std::nullopt, QStringList select = {});
+                                          std::optional<int> limit = std::nullopt, QStringList select = {},
+                                          DocumentFilter keep = {});
     // Writes the whole document (replacing what was stored).
     QCoro::Task<> set(QStringList documentPath, QVariantMap fields);
     QCoro::Task<> setInOrder(QStringList documentPath, KitFields fields);

@@ -3,6 +3,10 @@
 #include "platform/cloud/plain_value.h"
 #include "support/cloud_app_fixture.h"
 
+#include <QThread>
+
+#include <atomic>
+
 using namespace testing_support;
 
 class FirestoreKitTest : public CloudAppTest {};
@@ -72,6 +76,41 @@ TEST_F(FirestoreKitTest, RangeQueryWithOrderAndLimit) {
     ASSERT_EQ(docs.size(), 2);
     EXPECT_EQ(docs.at(0).id, QStringLiteral("r400"));
     EXPECT_EQ(docs.at(1).id, QStringLiteral("r300"));
+}
+
+TEST_F(FirestoreKitTest, ALargeQueryReplyIsDecodedOnAWorkerKeepingOnlyWhatTheFilterKeeps) {
+    // A few thousand screenshot documents: a reply of some megabytes, like a year of screenshots.
+    const QString url = QStringLiteral("https://example.com/uploads/") + QString(200, QLatin1Char('x'));
+    for (int i = 0; i < 3000; ++i)
+        cloud->putDocument(QStringLiteral("users/1/screenshots/%1").arg(1000 + i),
+                           {{QStringLiteral("timestamp"), str(QString::number(1000 + i))},
+                            {QStringLiteral("url"), str(url)}});
+    std::atomic<int> asked{0};
+    std::atomic<bool> onTheUiThread{false};
+    QThread* ui = QThread::currentThread();
+    const QList<KitDocument> kept =
+        run(kit.query({QStringLiteral("users"), QStringLiteral("1"), QStringLiteral("screenshots")}, {},
+                      std::nullopt, std::nullopt, {}, [&](const KitDocument& d) {
+                          ++asked;
+                          if (QThread::currentThread() == ui) onTheUiThread = true;
+                          return d.id.endsWith(QLatin1String("7"));
+                      }));
+    EXPECT_EQ(asked.load(), 3000);
+    EXPECT_FALSE(onTheUiThread.load());
+    ASSERT_EQ(kept.size(), 300);
+    for (const KitDocument& d : kept) {
+        EXPECT_TRUE(d.id.endsWith(QLatin1String("7")));
+        EXPECT_EQ(d.fields.value(QStringLiteral("timestamp")), QVariant(d.id));
+    }
+
+    // A reply that cannot be read fails the query, from the worker as from the UI thread.
+    DevCloud::Fault garbage;
+    garbage.status = 200;
+    garbage.body = QByteArray(400 * 1024, '[');
+    cloud->injectFault("POST", QStringLiteral(":runQuery$"), garbage);
+    EXPECT_THROW(
+        run(kit.query({QStringLiteral("users"), QStringLiteral("1"), QStringLiteral("screenshots")})),
+        KitError);
 }
 
 TEST_F(FirestoreKitTest, FailuresThrowAndMissingDocumentsAreNone) {

@@ -6,6 +6,7 @@
 #include "x11_close_request.h"
 #include "x11_window_icon.h"
 
+#include "constant.h"
 #include "screens/home_screen/home_screen.h"
 #include "screens/home_screen/session_card.h"
 #include "screens/home_screen/start_stop_bar.h"
@@ -44,8 +45,10 @@ private slots:
         QVERIFY(
             QTest::qWaitFor([&] { return hasToast(window(), QStringLiteral("Started from home")); }, 5000));
         StatTile* session = home->sessionCard()->sessionTile();
-        QVERIFY(
-            QTest::qWaitFor([&] { return session->data().valueText == QStringLiteral("00:00:02"); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return home->state().sessionDuration() >= std::chrono::seconds(2); },
+                                5000));
+        // Whatever second the wait ended on, the tile shows it.
+        QCOMPARE(session->data().valueText, formatHHMMSS(home->state().sessionDuration()));
     }
 
     void refusesToCloseWhileWorking() {

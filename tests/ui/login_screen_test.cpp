@@ -1,6 +1,7 @@
 #include "screens/auth_screens/login_screen.h"
 
 #include "cloud/devcloud_fixture.h"
+#include "core/clock.h"
 #include "core/log.h"
 #include "core/timings.h"
 #include "main.h"
@@ -429,22 +430,35 @@ TEST_F(LoginScreenTest, TabReachesEveryControlOfThePhoneStep) {
 }
 
 TEST_F(LoginScreenTest, ResendCountsDownThenResends) {
-    timings->resendTick = 60ms;
-    timings->resendCountdown = 180ms; // three steps
+    // The countdown follows the clock, which only the test moves: the timer ticks on meanwhile, so every
+    // value is seen however late a tick comes, and a tick alone changes nothing.
+    ScopedClock clock(QDateTime(QDate(2026, 12, 14), QTime(10, 0)).toMSecsSinceEpoch());
+    timings->resendTick = 20ms;
+    timings->resendCountdown = 60ms; // three steps
     enterPhone(smsUser);
     send();
     ResendControl* resend = screen->resendController();
     QPushButton* button = resend->button();
-
-    QStringList shown{button->text()};
+    const auto countsDown = [&] {
+        EXPECT_EQ(button->text(), QStringLiteral("Resend OTP (3)"));
+        spin(80ms);
+        EXPECT_EQ(button->text(), QStringLiteral("Resend OTP (3)")) << "ticks without the time passing";
+        for (const char* next : {"Resend OTP (2)", "Resend OTP (1)", "Resend OTP (0)"}) {
+            clock.advance(20);
+            ASSERT_TRUE(waitUntil([&] { return button->text() == QLatin1String(next); })) << next;
+            EXPECT_FALSE(button->isEnabled());
+        }
+        clock.advance(20);
+        ASSERT_TRUE(waitUntil([&] { return button->isEnabled(); }));
+        EXPECT_EQ(button->text(), QStringLiteral("Resend OTP"));
+    };
     EXPECT_FALSE(button->isEnabled());
-    ASSERT_TRUE(waitUntil([&] {
-        if (shown.last() != button->text()) shown << button->text();
-        return button->isEnabled();
-    }));
-    EXPECT_EQ(shown, QStringList({QStringLiteral("Resend OTP (3)"), QStringLiteral("Resend OTP (2)"),
-                                  QStringLiteral("Resend OTP (1)"), QStringLiteral("Resend OTP (0)"),
-                                  QStringLiteral("Resend OTP")}));
+    countsDown();
+
+    // Ticks that come late (the machine was busy) do not stretch the countdown.
+    resend->startCountdown();
+    clock.advance(4 * 20);
+    ASSERT_TRUE(waitUntil([&] { return button->isEnabled(); }));
 
     DevCloud::Fault slow;
     slow.delayMs = 200;
@@ -464,7 +478,7 @@ TEST_F(LoginScreenTest, ResendCountsDownThenResends) {
     EXPECT_TRUE(retries[0].body.endsWith(",\"retryChannel\":11}"));
 
     // A refusal and a failed request both give the control back.
-    ASSERT_TRUE(waitUntil([&] { return button->isEnabled(); }));
+    countsDown();
     DevCloud::Fault refused;
     refused.status = 200;
     refused.body = R"({"type":"error","message":"too many"})";

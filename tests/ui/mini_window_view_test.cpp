@@ -69,7 +69,9 @@ TEST_F(MiniWindowViewTest, ReplacesTheMainViewAndFollowsTheSession) {
     EXPECT_EQ(mini->statusLabel()->palette().color(QPalette::WindowText),
               miniWindowStatusColor(SystemStatus::Working));
     EXPECT_EQ(mini->wifiIcon()->icon(), LineIcon::Wifi);
-    ASSERT_TRUE(waitUntil([&] { return s.sessionText() == QStringLiteral("00:00:02"); }));
+    // Any second from the second on: a late tick may skip one.
+    ASSERT_TRUE(waitUntil([&] { return s.sessionDuration() >= 2s; }));
+    EXPECT_EQ(s.sessionText(), formatHHMMSS(s.sessionDuration()));
     EXPECT_EQ(mini->sessionLabel()->text(), QStringLiteral("Session: ") + s.sessionText());
     EXPECT_EQ(mini->todayLabel()->text(), s.todayText());
     EXPECT_TRUE(mini->todayLabel()->text().count(QLatin1Char(':')) == 2);

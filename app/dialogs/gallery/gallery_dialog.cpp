@@ -4,6 +4,7 @@
 #include "core/async.h"
 #include "core/clock.h"
 #include "core/log.h"
+#include "core/memory_release.h"
 #include "dialogs/gallery/gallery_widgets.h"
 #include "dialogs/gallery/zoom_view.h"
 #include "models/parse_rules.h"
@@ -19,18 +20,26 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
 const QColor headerGrey = QColor::fromRgb(0x42, 0x42, 0x42);
 
-// Every document of the employee's screenshot collection as a record; one that cannot be read is left
-// out rather than hiding the whole day.
-QCoro::Task<QList<ScreenshotModel>> readScreenshots(FirestoreKit* database, QString mobileNumber) {
+// The documents of the employee's screenshot collection that fall on the day, as records; one that
+// cannot be read is left out rather than hiding the whole day. The whole collection is read (every day
+// ever recorded) and decoded on a worker that keeps only the day's documents.
+QCoro::Task<QList<ScreenshotModel>> readScreenshots(FirestoreKit* database, QString mobileNumber,
+                                                    DayWindow window) {
     if (!database) throw KitError("the document database is not initialised");
     QStringList collection{QStringLiteral("users"), mobileNumber, QStringLiteral("screenshots")};
-    const QList<KitDocument> documents = co_await database->query(std::move(collection));
+    // A filter built apart from the co_await (GCC 12 destroys captures built inside one twice).
+    DocumentFilter onTheDay = [window](const KitDocument& d) {
+        return screenshotFieldsWithin(d.fields, window);
+    };
+    const QList<KitDocument> documents = co_await database->query(std::move(collection), {}, std::nullopt,
+                                                                  std::nullopt, {}, std::move(onTheDay));
     QList<ScreenshotModel> records;
     records.reserve(documents.size());
     for (const KitDocument& d : documents) {
@@ -128,11 +137,13 @@ QCoro::Task<> GalleryView::buildContent() {
     std::optional<QString> failure;
     try {
         ++m_readCount;
-        records = co_await readScreenshots(m_sources.database, mobile);
+        records = co_await readScreenshots(m_sources.database, mobile, dayWindow(date));
     } catch (const std::exception& e) {
         failure = errorText(e);
         logLine(QStringLiteral("Gallery: screenshots read failed: ") + *failure);
     }
+    // The reply and what was decoded from it are gone: give their pages back.
+    returnFreedMemory();
     if (!self || generation != m_generation) co_return;
     if (failure) {
         m_day = GalleryDay();
@@ -221,6 +232,8 @@ OverlayDialog* openScreenshotGallery(QWidget* context, GallerySources sources) {
     o.cardMargins = QMargins(14, 12, 10, 12);
     OverlayDialog* dialog = OverlayDialog::open(context, o);
     QObject::connect(view, &GalleryView::closeRequested, dialog, [dialog] { dialog->finish(); });
+    // Its day's records, tiles and pictures are freed with it: give their pages back once they are gone.
+    QObject::connect(dialog, &QObject::destroyed, [] { QTimer::singleShot(0, returnFreedMemory); });
     // The views the gallery opened above itself go with it.
     QObject::connect(dialog, &OverlayDialog::finished, dialog,
                      [window = QPointer<QWidget>(dialog->window())] {

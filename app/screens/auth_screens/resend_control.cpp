@@ -1,6 +1,7 @@
 #include "screens/auth_screens/resend_control.h"
 
 #include "constant.h"
+#include "core/clock.h"
 #include "core/timings.h"
 #include "widgets/app_style.h"
 #include "widgets/busy_spinner.h"
@@ -39,7 +40,10 @@ ResendControl::ResendControl(QWidget* parent)
 void ResendControl::startCountdown() {
     const Timings& t = Timings::current();
     m_state = State::Countdown;
-    m_left = int(t.resendCountdown / t.resendTick);
+    m_steps = int(t.resendCountdown / t.resendTick);
+    m_left = m_steps;
+    m_startedMs = Clock::nowMs();
+    m_stepMs = qMax<qint64>(1, t.resendTick.count());
     m_timer.setInterval(t.resendTick);
     m_timer.start();
     render();
@@ -63,12 +67,15 @@ void ResendControl::stop() {
 
 void ResendControl::tick() {
     if (m_state != State::Countdown) return;
-    // One more step after showing 0 before the button opens.
-    if (m_left == 0) {
+    // The time passed decides the step, not the number of ticks: a late tick (a loaded machine) must
+    // not stretch the countdown; a tick a little early or late still counts as its own step. One more
+    // step after showing 0 before the button opens.
+    const qint64 passed = (qMax<qint64>(0, Clock::nowMs() - m_startedMs) + m_stepMs / 2) / m_stepMs;
+    if (passed > m_steps) {
         setReady();
         return;
     }
-    --m_left;
+    m_left = int(m_steps - passed);
     render();
 }
 

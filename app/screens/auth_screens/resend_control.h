@@ -37,4 +37,7 @@ private:
     QTimer m_timer;
     State m_state = State::Enabled;
     int m_left = 0;
+    int m_steps = 0;        // seconds shown at the start
+    qint64 m_startedMs = 0; // when the countdown started
+    qint64 m_stepMs = 1000; // one step of it
 };
