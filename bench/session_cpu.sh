@@ -15,7 +15,7 @@
 # hours so the session runs through the window. Counts come from `perf stat` (task-clock,
 # context-switches, raw_syscalls:sys_enter; it follows threads started later); without perf, from
 # /proc (CPU of the whole process; context switches of the threads alive at both ends). Wake-ups are
-# the voluntary context switches from /proc (each one a sleep that a later wake-up ends); the load
+# the voluntary context switches (each one a sleep that a later wake-up ends); the load
 # average (1 min) at the start and end of each window is printed beside them. No session bus: each
 # run's process gets none (DBUS_SESSION_BUS_ADDRESS=disabled:), so nothing is autolaunched.
 # Needs a build (scripts/build, with the bench targets) and xdotool.
@@ -37,7 +37,10 @@ start_display
 start_seeded_cloud "$work" "$number"
 
 use_perf=0
-if command -v perf >/dev/null && perf stat -e context-switches,raw_syscalls:sys_enter true >/dev/null 2>&1; then use_perf=1; fi
+if command -v perf >/dev/null &&
+  perf stat -e context-switches,raw_syscalls:sys_enter "${perf_wakeups[@]}" true >/dev/null 2>&1; then
+  use_perf=1
+fi
 
 rss_mb() { awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
 uss_mb() { awk '/^Private_(Clean|Dirty):/ { s += $2 } END { printf "%.1f", s / 1024 }' "/proc/$1/smaps_rollup"; }
@@ -57,15 +60,16 @@ one_run() {
   uploads0=$(grep -c "screenshot uploaded" "$work/pelmora.log" || true)
   rss_start=$(rss_mb "$pid")
   if [ "$use_perf" = 1 ]; then
-    perf stat -x, -e task-clock,context-switches,raw_syscalls:sys_enter -p "$pid" -o "$work/perf.csv" \
-      -- sleep "$seconds" &
+    perf stat -x, -e task-clock,context-switches,raw_syscalls:sys_enter "${perf_wakeups[@]}" -p "$pid" \
+      -o "$work/perf.csv" -- sleep "$seconds" &
     perf_pid=$!
     if [ -n "${PERF_RECORD:-}" ]; then
       perf record -q -F 999 -g -p "$pid" -o "$PERF_RECORD" -- sleep "$seconds" >/dev/null 2>&1 &
       record_pid=$!
     fi
   fi
-  c0=$(cpu_ticks "$pid"); s0=$(switches "$pid"); w0=$(wakeups "$pid"); t0=$(date +%s%N); load=$(load1)
+  wakeup_counts "$pid" >"$work/wake0"
+  c0=$(cpu_ticks "$pid"); s0=$(switches "$pid"); t0=$(date +%s%N); load=$(load1)
   rss_before_capture=""; uss_before_capture=""
   if [ "$mode" = work ]; then
     # Just before the first capture (120 s after the start).
@@ -79,8 +83,9 @@ one_run() {
   else
     sleep $(( (t0 / 1000000000) + seconds - $(date +%s) ))
   fi
-  local c1 s1 w1 t1
-  c1=$(cpu_ticks "$pid"); s1=$(switches "$pid"); w1=$(wakeups "$pid"); t1=$(date +%s%N)
+  local c1 s1 t1
+  c1=$(cpu_ticks "$pid"); s1=$(switches "$pid"); t1=$(date +%s%N)
+  wakeup_counts "$pid" >"$work/wake1"
   load="$load-$(load1)"
   rss_end=$(rss_mb "$pid"); uss_end=$(uss_mb "$pid")
   uploads=$(( $(grep -c "screenshot uploaded" "$work/pelmora.log" || true) - uploads0 ))
@@ -90,11 +95,12 @@ one_run() {
 
   local elapsed
   elapsed=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')
-  wk=$(awk -v c=$(( w1 - w0 )) -v e="$elapsed" 'BEGIN { printf "%.2f", c / e }')
+  wk=$(awk -v c="$(wakeups_between "$work/wake0" "$work/wake1")" -v e="$elapsed" 'BEGIN { printf "%.2f", c / e }')
   if [ "$use_perf" = 1 ]; then
     cpu=$(awk -F, -v s="$seconds" '$3 == "task-clock" { printf "%.3f", $1 / 10 / s }' "$work/perf.csv")
     cs=$(awk -F, -v s="$seconds" '$3 == "context-switches" { printf "%.1f", $1 / s }' "$work/perf.csv")
     sc=$(awk -F, -v s="$seconds" '$3 ~ /sys_enter/ { printf "%.1f", $1 / s }' "$work/perf.csv")
+    wk=$(awk -F, -v s="$seconds" '$3 == "sched:sched_switch" { printf "%.2f", $1 / s }' "$work/perf.csv")
   else
     cpu=$(awk -v c=$(( c1 - c0 )) -v t="$(getconf CLK_TCK)" -v e="$elapsed" 'BEGIN { printf "%.3f", 100 * c / t / e }')
     cs=$(awk -v c=$(( s1 - s0 )) -v e="$elapsed" 'BEGIN { printf "%.1f", c / e }')

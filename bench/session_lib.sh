@@ -53,7 +53,7 @@ json.dump(seed, open(dst, "w"))
 PY
   "$build/pelmora-devcloud" --port 0 --seed "$dir/seed.json" >"$dir/cloud.log" 2>&1 &
   started+=($!)
-  for _ in $(seq 1 50); do grep -q "^listening on" "$dir/cloud.log" && break; sleep 0.1; done
+  for _ in $(seq 1 50); do grep -qs "^listening on" "$dir/cloud.log" && break; sleep 0.1; done
   local base
   base="$(head -n 1 "$dir/cloud.log" | sed 's/^listening on //')"
   export PELMORA_DOCUMENT_REST_BASE="$base/v1/projects/pelmora-dev/databases/(default)/documents/"
@@ -139,6 +139,17 @@ cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 # Context switches of process $1 so far, its live threads and the ones that ended (voluntary: the
 # thread slept, that is, each one a later wake-up).
 switches() { awk '/^voluntary_ctxt_switches|^nonvoluntary_ctxt_switches/ { s += $2 } END { print s }' /proc/"$1"/task/*/status 2>/dev/null; }
-wakeups() { awk '/^voluntary_ctxt_switches/ { s += $2 } END { print s }' /proc/"$1"/task/*/status 2>/dev/null; }
+# Per thread of process $1: "TID voluntary-switches"; wakeups_between sums the growth over the
+# threads alive at both readings (threads that ended take their counts with them).
+wakeup_counts() {
+  local t
+  for t in /proc/"$1"/task/*; do
+    echo "${t##*/} $(awk '/^voluntary_ctxt_switches/ { print $2 }' "$t/status" 2>/dev/null || echo 0)"
+  done
+}
+wakeups_between() { awk 'NR == FNR { v[$1] = $2; next } ($1 in v) { s += $2 - v[$1] } END { print s + 0 }' "$1" "$2"; }
+# perf's count of voluntary switches (the thread went to sleep: each one a later wake-up), following
+# threads started later too; in `perf stat -x,` output the event is named sched:sched_switch.
+perf_wakeups=(-e sched:sched_switch --filter 'prev_state != 0 && prev_state < 128')
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else printf "%.3f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 load1() { awk '{ print $1 }' /proc/loadavg; }

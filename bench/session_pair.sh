@@ -10,8 +10,8 @@
 # Each program runs under its own Xvfb with a fresh home, profile and TMPDIR and no session bus; Charm's
 # profile is made as a user makes it (its first-start dialog, then one task added to its database).
 # PARALLEL=k measures k pairs at once (on a machine with cores to spare). Counts come from `perf stat`
-# (task-clock, context-switches; it follows threads started later) when it works, else from /proc;
-# wake-ups are the voluntary context switches from /proc. The load average (1 min) at both ends of each
+# (task-clock, context-switches, and the voluntary switches as wake-ups; it follows threads started
+# later) when it works, else from /proc (wake-ups: voluntary switches of the threads alive at both ends). The load average (1 min) at both ends of each
 # window is printed: compare figures only with it beside them.
 # Needs a build (scripts/build, with the bench targets), xdotool and charmtimetracker
 # (apt-get install -y charmtimetracker).
@@ -31,24 +31,28 @@ command -v charmtimetracker >/dev/null ||
 top="$(mktemp -d)"
 trap 'kill $(jobs -p) 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$top"' EXIT
 use_perf=0
-if command -v perf >/dev/null && perf stat -e task-clock,context-switches true >/dev/null 2>&1; then use_perf=1; fi
+source "$root/bench/session_lib.sh" # the counters
+if command -v perf >/dev/null && perf stat -e task-clock,context-switches "${perf_wakeups[@]}" true >/dev/null 2>&1; then
+  use_perf=1
+fi
 
-# Prints "CPU% CS/S WAKEUPS/S" of process $1 over the window, from the perf file $2 or the /proc
-# readings $3 (ticks switches wakeups nanoseconds at the start) and $4 (at the end).
+# Prints "CPU% CS/S WAKEUPS/S" over the window, from the perf file $1 or the /proc readings $2
+# (ticks switches nanoseconds at the start), $3 (at the end) and the wake-ups counted between them $4.
 figures() {
-  local pid="$1" perf="$2" c0 s0 w0 t0 c1 s1 w1 t1
-  read -r c0 s0 w0 t0 <<<"$3"
-  read -r c1 s1 w1 t1 <<<"$4"
-  awk -v c=$((c1 - c0)) -v s=$((s1 - s0)) -v w=$((w1 - w0)) -v e=$((t1 - t0)) -v hz="$(getconf CLK_TCK)" \
+  local perf="$1" c0 s0 t0 c1 s1 t1
+  read -r c0 s0 t0 <<<"$2"
+  read -r c1 s1 t1 <<<"$3"
+  awk -v c=$((c1 - c0)) -v s=$((s1 - s0)) -v w="$4" -v e=$((t1 - t0)) -v hz="$(getconf CLK_TCK)" \
     -v f="$perf" -v secs="$seconds" 'BEGIN {
-      cpu = 100 * c / hz / (e / 1e9); cs = s / (e / 1e9)
+      cpu = 100 * c / hz / (e / 1e9); cs = s / (e / 1e9); wk = w / (e / 1e9)
       if (f != "")
         while ((getline line < f) > 0) {
           split(line, v, ",")
           if (v[3] == "task-clock") cpu = v[1] / 10 / secs
           if (v[3] == "context-switches") cs = v[1] / secs
+          if (v[3] == "sched:sched_switch") wk = v[1] / secs
         }
-      printf "%.3f %.2f %.2f\n", cpu, cs, w / (e / 1e9)
+      printf "%.3f %.2f %.2f\n", cpu, cs, wk
     }'
 }
 
@@ -72,25 +76,31 @@ one_pair() {
     sleep 5
     local perf_p="" perf_c="" l0 l1 p0 c0 p1 c1
     if [ "$use_perf" = 1 ]; then
-      perf stat -x, -e task-clock,context-switches -p "$p" -o "$dir/perf-p.csv" -- sleep "$seconds" &
+      perf stat -x, -e task-clock,context-switches "${perf_wakeups[@]}" -p "$p" -o "$dir/perf-p.csv" \
+        -- sleep "$seconds" &
       perf_p=$!
-      perf stat -x, -e task-clock,context-switches -p "$c" -o "$dir/perf-c.csv" -- sleep "$seconds" &
+      perf stat -x, -e task-clock,context-switches "${perf_wakeups[@]}" -p "$c" -o "$dir/perf-c.csv" \
+        -- sleep "$seconds" &
       perf_c=$!
     fi
     l0=$(load1)
-    p0="$(cpu_ticks "$p") $(switches "$p") $(wakeups "$p") $(date +%s%N)"
-    c0="$(cpu_ticks "$c") $(switches "$c") $(wakeups "$c") $(date +%s%N)"
+    wakeup_counts "$p" >"$dir/wake-p0"; wakeup_counts "$c" >"$dir/wake-c0"
+    p0="$(cpu_ticks "$p") $(switches "$p") $(date +%s%N)"
+    c0="$(cpu_ticks "$c") $(switches "$c") $(date +%s%N)"
     if [ -n "$perf_p" ]; then wait "$perf_p" "$perf_c"; else sleep "$seconds"; fi
-    p1="$(cpu_ticks "$p") $(switches "$p") $(wakeups "$p") $(date +%s%N)"
-    c1="$(cpu_ticks "$c") $(switches "$c") $(wakeups "$c") $(date +%s%N)"
+    p1="$(cpu_ticks "$p") $(switches "$p") $(date +%s%N)"
+    c1="$(cpu_ticks "$c") $(switches "$c") $(date +%s%N)"
+    wakeup_counts "$p" >"$dir/wake-p1"; wakeup_counts "$c" >"$dir/wake-c1"
     l1=$(load1)
     if [ "$mode" = work ] && ! DISPLAY="$pelmora_display" pelmora_working; then
       echo "pair $id: Pelmora's session stopped inside the window" >&2
       exit 1
     fi
     local fp fc
-    fp=$(figures "$p" "$([ "$use_perf" = 1 ] && echo "$dir/perf-p.csv")" "$p0" "$p1")
-    fc=$(figures "$c" "$([ "$use_perf" = 1 ] && echo "$dir/perf-c.csv")" "$c0" "$c1")
+    fp=$(figures "$([ "$use_perf" = 1 ] && echo "$dir/perf-p.csv")" "$p0" "$p1" \
+      "$(wakeups_between "$dir/wake-p0" "$dir/wake-p1")")
+    fc=$(figures "$([ "$use_perf" = 1 ] && echo "$dir/perf-c.csv")" "$c0" "$c1" \
+      "$(wakeups_between "$dir/wake-c0" "$dir/wake-c1")")
     echo "$id $fp $fc $l0 $l1" >>"$top/results"
   )
 }
