@@ -186,8 +186,9 @@ TEST_F(SalaryQueriesTest, TheMonthAndTheDayCountAReportAlike) {
         double day;
     } cases[] = {
         {"a text", "a", str(QString::number(at)), "500.00", 500.0},
-        {"a whole real is no integer", "b", real(double(at)), "500.00", 500.0},
-        {"an integer beside them counts", "c", integer(at + 1), "1000.00", 1000.0},
+        {"a fraction is no submission time", "b", real(double(at) + 0.5), "500.00", 500.0},
+        {"a whole real is a whole number", "c", real(double(at)), "1000.00", 1000.0},
+        {"an integer beside them counts", "d", integer(at + 1), "1000.00", 1000.0},
     };
     signIn();
     for (const auto& c : cases) {
@@ -199,4 +200,12 @@ TEST_F(SalaryQueriesTest, TheMonthAndTheDayCountAReportAlike) {
         EXPECT_DOUBLE_EQ(run(auth.calculateTodaySalary(company, QDate(2024, 3, 6), employee)), c.day)
             << c.name;
     }
+}
+
+// The demo's times are wall-clock times of the zone it runs in: the worked month reads the same in Berlin.
+class SalaryQueriesInBerlin : public SalaryQueriesTest {};
+
+TEST_F(SalaryQueriesInBerlin, TheWorkedMonthKeepsItsFigures) {
+    signIn();
+    expectWorkedExample(march2024());
 }

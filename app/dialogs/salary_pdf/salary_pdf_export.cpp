@@ -8,6 +8,7 @@
 #include "providers/company_provider.h"
 #include "providers/my_auth_provider.h"
 #include "widgets/build_toast.h"
+#include "widgets/picture_decode.h"
 
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -36,16 +37,35 @@ QCoro::Task<std::optional<QImage>> fetchCompanyLogo(QString url) {
     request.maxBodyBytes = reply_limits::picture;
     const HttpResponse r = co_await HttpClient::send(std::move(request));
     if (!r.hasStatus || r.status != 200) co_return std::nullopt;
-    QImage logo;
-    if (!logo.loadFromData(r.body) || logo.isNull())
-        co_return std::nullopt; // a page or a format we cannot draw
+    // Off the UI thread and no larger than the header's 120 × 80 point box needs at print resolution.
+    const QImage logo = co_await decodePictureOffThread(r.body, QSize(480, 320), PictureFit::Fit);
+    if (logo.isNull()) co_return std::nullopt; // a page or a format we cannot draw
     co_return logo;
 }
 
 void writeFileAtomically(const QString& path, const QByteArray& bytes) {
+    const auto failure = [&path](const QString& reason) {
+        return std::runtime_error(("Cannot write " + path + ": " + reason).toStdString());
+    };
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error(("Cannot write " + path + ": " + file.errorString()).toStdString());
+    // Unbuffered: a full disk first shows as a short write, which a buffered file would not report at all
+    // (and its flush at commit would keep the shortened file). Writing the rest then fails with the
+    // system's reason.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) throw failure(file.errorString());
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
+        if (n <= 0) {
+            const QString reason =
+                file.error() != QFileDevice::NoError
+                    ? file.errorString()
+                    : QStringLiteral("the disk took %1 of %2 bytes").arg(written).arg(bytes.size());
+            file.cancelWriting(); // the file that was there stays as it was
+            throw failure(reason);
+        }
+        written += n;
+    }
+    if (!file.commit()) throw failure(file.errorString());
 }
 
 QCoro::Task<> generateSalaryPdf(SalarySnapshot snapshot, SalaryPdfServices services,
