@@ -18,21 +18,38 @@ HoursMinutesSeconds split(std::chrono::microseconds duration) {
     return {totalSeconds / 3600, (totalSeconds / 60) % 60, totalSeconds % 60};
 }
 
-QString twoDigits(qint64 value) {
-    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+// At least two digits; written by hand because the session clock formats twice a second.
+void appendTwoDigits(QString& out, qint64 value) {
+    if (value >= 0 && value < 100) {
+        out += QLatin1Char(char('0' + value / 10));
+        out += QLatin1Char(char('0' + value % 10));
+    } else {
+        out += QString::number(value);
+    }
 }
 
 } // namespace
 
 QString formatHHMM(std::chrono::microseconds duration) {
     const auto parts = split(duration);
-    return twoDigits(parts.hours) + QLatin1Char(':') + twoDigits(parts.minutes);
+    QString text;
+    text.reserve(5);
+    appendTwoDigits(text, parts.hours);
+    text += QLatin1Char(':');
+    appendTwoDigits(text, parts.minutes);
+    return text;
 }
 
 QString formatHHMMSS(std::chrono::microseconds duration) {
     const auto parts = split(duration);
-    return twoDigits(parts.hours) + QLatin1Char(':') + twoDigits(parts.minutes) + QLatin1Char(':') +
-           twoDigits(parts.seconds);
+    QString text;
+    text.reserve(8);
+    appendTwoDigits(text, parts.hours);
+    text += QLatin1Char(':');
+    appendTwoDigits(text, parts.minutes);
+    text += QLatin1Char(':');
+    appendTwoDigits(text, parts.seconds);
+    return text;
 }
 
 QString timeAgo(const std::optional<QDateTime>& time) {

@@ -29,7 +29,11 @@ for _ in $(seq 1 50); do grep -q "^listening on" "$work/cloud.log" && break; sle
 base="$(head -n 1 "$work/cloud.log" | sed 's/^listening on //')"
 export PELMORA_DOCUMENT_REST_BASE="$base/v1/projects/pelmora-dev/databases/(default)/documents/"
 export PELMORA_OTP_VENDOR_HOST="$base" PELMORA_UPLOAD_ENDPOINT="$base/uploads/upload.php"
-unset QT_QPA_PLATFORM DBUS_SESSION_BUS_ADDRESS
+unset QT_QPA_PLATFORM
+# "No bus" means none: an unset address would let libdbus autolaunch a bus through dbus-launch that
+# outlives this script and serves later runs. The bus case gets its own from dbus-run-session, which
+# ends it with the launch.
+export DBUS_SESSION_BUS_ADDRESS=disabled:
 
 # One launch: prints "mapped-ms content-ms peak-rss-MB".
 launch() {
@@ -53,7 +57,7 @@ echo "run  bus  mapped-ms  content-ms  peak-rss-MB"
 for i in $(seq 1 "$runs"); do
   r="$(launch)"; echo "$r" >>"$work/nobus"; printf "%3d  no   %s\n" "$i" "$r"
   if command -v dbus-run-session >/dev/null; then
-    r="$(dbus-run-session -- bash -c launch 2>/dev/null)"; echo "$r" >>"$work/bus"; printf "%3d  yes  %s\n" "$i" "$r"
+    r="$(env -u DBUS_SESSION_BUS_ADDRESS dbus-run-session -- bash -c launch 2>/dev/null)"; echo "$r" >>"$work/bus"; printf "%3d  yes  %s\n" "$i" "$r"
   fi
 done
 for case in nobus bus; do

@@ -1,5 +1,6 @@
 #include "host_window.h"
 
+#include "platform/first_frame.h"
 #include "platform/system_theme.h"
 #include "platform/window_scaling.h"
 
@@ -22,6 +23,15 @@ HostWindow::HostWindow() {
     setGeometry(QRect(QPoint(int(device.x() / ratio), int(device.y() / ratio)),
                       QSize(int(device.width() / ratio), int(device.height() / ratio))));
     applySystemTheme(this);
+}
+
+void HostWindow::setVisible(bool visible) {
+    // Mapped with its content, not an empty window that fills in a frame later.
+    if (visible && !m_mappedOnce && !isVisible()) {
+        m_mappedOnce = true;
+        paintBeforeMapping(this);
+    }
+    QWidget::setVisible(visible);
 }
 
 void HostWindow::closeEvent(QCloseEvent* event) {

@@ -9,9 +9,14 @@ class HostWindow : public QWidget {
 public:
     HostWindow();
 
+    void setVisible(bool visible) override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 #ifdef Q_OS_WIN
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 #endif
+
+private:
+    bool m_mappedOnce = false;
 };

@@ -45,6 +45,12 @@ int run(int argc, char** argv) {
     const std::vector<std::string> arguments = argumentsAfterProgramName(argc, argv);
 #endif
 
+#ifdef Q_OS_LINUX
+    // The clock repaints two small values each second. With the shared-memory backing store Qt waits
+    // for the X server (a round trip) before it paints a place it flushed last time; over the socket
+    // the pixels are copied and nothing waits.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+#endif
     HostApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Pelmora"));
     app.setQuitOnLastWindowClosed(false); // the tray and mini window do not decide when we quit

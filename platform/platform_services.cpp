@@ -1,6 +1,7 @@
 #include "platform/platform_services.h"
 
 #include "platform/command_wifi_info.h"
+#include "platform/event_loop_lookup_probe.h"
 #include "platform/host_lookup_probe.h"
 #include "platform/qt_clipboard.h"
 #include "platform/qt_desktop_screenshot.h"
@@ -54,7 +55,11 @@ PlatformServices createPlatformServices(QWidget* topLevelWindow) {
     services.idleClock = std::make_unique<UnavailableIdleClock>();
     services.wifiInfo = std::make_unique<CommandWifiInfo>(nmcliWifiCommand());
 #endif
+#ifdef PELMORA_HAVE_CARES
+    services.connectivityProbe = std::make_unique<EventLoopLookupProbe>();
+#else
     services.connectivityProbe = std::make_unique<HostLookupProbe>();
+#endif
     services.filePicker = std::make_unique<QtFilePicker>();
     services.clipboard = std::make_unique<QtClipboard>();
     services.savePicker = std::make_unique<QtSavePicker>();

@@ -138,7 +138,13 @@ QString HomeScreenState::todayName() const {
 }
 
 void HomeScreenState::rebuild() {
+    shareSecondTicks(); // every change of isWorking rebuilds
     if (m_mounted) Q_EMIT changed();
+}
+
+void HomeScreenState::shareSecondTicks() {
+    const Timings& t = Timings::current();
+    m_idleWatcher->setTicksFromOwner(m_mounted && m_clockTimer && t.idleWatch == t.sessionClock);
 }
 
 // ---- Start-up ------------------------------------------------------------------------------------

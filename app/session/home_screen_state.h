@@ -149,12 +149,17 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // A second of the session clock: only sessionText and todayText changed (and what the view derives
+    // from "now").
+    void clockAdvanced();
 
 private:
     friend class HomeScreen;
     friend struct HomeScreenStateTestAccess;
 
     void rebuild();
+    // The idle watcher rides on the session clock's wake-up while both tick at the same period.
+    void shareSecondTicks();
 
     // Start-up, listener, forced log-out, schedule change.
     QCoro::Task<> initializeAsync();

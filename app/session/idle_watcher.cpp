@@ -51,11 +51,27 @@ IdleWatcher::~IdleWatcher() {
 
 void IdleWatcher::startIdleWatcher() {
     m_watchTimer.stop();
-    m_watchTimer.start(Timings::current().idleWatch);
+    m_watching = true;
+    updateTicking();
+}
+
+void IdleWatcher::updateTicking() {
+    const bool wanted = m_watching && !m_ticksFromOwner && m_host.isMounted() && m_host.isWorking();
+    if (wanted == m_watchTimer.isActive()) return;
+    if (wanted)
+        m_watchTimer.start(Timings::current().idleWatch);
+    else
+        m_watchTimer.stop();
+}
+
+void IdleWatcher::setTicksFromOwner(bool fromOwner) {
+    m_ticksFromOwner = fromOwner;
+    updateTicking();
 }
 
 void IdleWatcher::dispose() {
     spawn(cancelWarning(), "cancelWarning");
+    m_watching = false;
     m_watchTimer.stop();
     // The screen is going: its warning and idle dialog go with it, whatever the close above could do.
     m_warning.close();
@@ -118,7 +134,10 @@ std::optional<qint64> IdleWatcher::getSystemIdleTime() {
 }
 
 QCoro::Task<> IdleWatcher::watcherTick() {
-    if (!m_host.isMounted() || !m_host.isWorking()) co_return;
+    if (!m_host.isMounted() || !m_host.isWorking()) {
+        updateTicking(); // nothing to watch: the timer rests until a session starts
+        co_return;
+    }
     const double limit = idleLimitSeconds();
     const std::optional<qint64> idle = getSystemIdleTime();
     if (!idle) co_return;

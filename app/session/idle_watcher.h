@@ -52,11 +52,20 @@ public:
     // Teardown cannot wait: hooks removed, countdown stopped, warning and idle dialog deleted, at once.
     ~IdleWatcher() override;
 
-    // idleWatcherTimer: ticks until dispose().
+    // idleWatcherTimer: ticks until dispose(). A tick does nothing while no session runs, so the timer
+    // only wakes the process while the host works (the host calls updateTicking() when that changes).
     void startIdleWatcher();
     // Closes a shown warning (not awaited) and the idle dialog, and stops the watcher.
     void dispose();
-    bool isWatching() const { return m_watchTimer.isActive(); }
+    bool isWatching() const { return m_watching; }
+    // Whether the watcher's own timer is running now.
+    bool isTicking() const { return m_watchTimer.isActive(); }
+    // Starts or stops the own timer to match the host's session and the tick source.
+    void updateTicking();
+    // While set, the owner runs watcherTick() in the same wake-up as its own one-second timer, and the
+    // watcher's timer stays off: two timers of the same period half a period apart wake twice.
+    void setTicksFromOwner(bool fromOwner);
+    bool ticksFromOwner() const { return m_ticksFromOwner; }
 
     int idleCountdown() const { return m_idleCountdown; }
     bool isIdleWarningShown() const { return m_isIdleWarningShown; }
@@ -97,6 +106,8 @@ private:
     QPointer<WindowManager> m_windowManager;
 
     QTimer m_watchTimer;
+    bool m_watching = false;
+    bool m_ticksFromOwner = false;
     QTimer m_countdownTimer;
     int m_idleCountdown = warningSeconds;
     bool m_isIdleWarningShown = false;

@@ -1,12 +1,14 @@
 // Starting and stopping work sessions: the checks before a start, the location choice, the office
 // network check, the session clock and the window's close refusal.
 #include "session/home_screen_state.h"
+#include "session/idle_watcher.h"
 #include "session/screenshot_pipeline.h"
 
 #include "constant.h"
 #include "core/async.h"
 #include "core/log.h"
 #include "core/timings.h"
+#include "core/whole_second_ticks.h"
 #include "platform/text_excerpt.h"
 #include "platform/wifi_info.h"
 #include "platform/window_manager.h"
@@ -127,6 +129,7 @@ QCoro::Task<> HomeScreenState::startSession2() {
     startScreenshotTimer();
     cancelTimer(m_clockTimer);
     m_clockTimer = startPeriodic(Timings::current().sessionClock, [this] { clockTick(); });
+    shareSecondTicks();
 }
 
 void HomeScreenState::startScreenshotTimer() {
@@ -140,7 +143,11 @@ void HomeScreenState::clockTick() {
     m_todayTotal += 1s;
     m_sessionText = formatHHMMSS(m_sessionDuration);
     m_todayText = formatHHMMSS(m_todayTotal);
-    rebuild();
+    // Only the two times changed: the view sets those and leaves the rest of the screen alone.
+    Q_EMIT clockAdvanced();
+    if (m_idleWatcher->ticksFromOwner()) spawn(m_idleWatcher->watcherTick(), "idleWatcherTick");
+    // Onto the whole seconds where the longer periodic timers tick, so they share this wake-up.
+    if (m_clockTimer) keepOnWholeSeconds(*m_clockTimer, Timings::current().sessionClock);
 }
 
 void HomeScreenState::stopSession2() {
@@ -151,6 +158,7 @@ void HomeScreenState::stopSession2() {
     windowCall("setPreventClose", [](WindowManager& w) { w.setPreventClose(false); });
     m_pipeline->stop();
     cancelTimer(m_clockTimer);
+    shareSecondTicks();
     const QString number = storedNumberOrEmpty();
     if (!number.isEmpty() && m_services.auth)
         spawn(m_services.auth->refreshStats(number), "MyAuthProvider.refreshStats");

@@ -7,6 +7,8 @@
 #include "session/idle_watcher.h"
 #include "support/scoped_home.h"
 
+#include <QAbstractEventDispatcher>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -333,6 +335,74 @@ TEST_F(HomeTest, TheClockCountsTicksAndAStopResetsOnlyTheSession) {
     EXPECT_FALSE(fakes.windowManager.preventClose);
     spin(50ms);
     EXPECT_EQ(s.sessionText(), QStringLiteral("00:00"));
+}
+
+TEST_F(HomeTest, TheIdleWatcherTicksInTheSessionClocksWakeUpAndRestsWithoutASession) {
+    // Both one-second timers at one period (shortened here); a wake-up of the event loop is what lies
+    // between two of its waits.
+    timings->sessionClock = 30ms;
+    timings->idleWatch = 30ms;
+    HomeScreen* screen = openHome();
+    HomeScreenState& s = state(screen);
+    // No session: the watcher would do nothing, so it does not wake the process.
+    EXPECT_TRUE(s.isIdleWatcherRunning());
+    EXPECT_FALSE(s.idleWatcher().isTicking());
+    const int readsBefore = fakes.idleClock.readCount;
+    spin(120ms);
+    EXPECT_EQ(fakes.idleClock.readCount, readsBefore);
+
+    startAtHome(screen);
+    struct WakeUp {
+        bool clock = false;
+        bool watcher = false;
+    };
+    QList<WakeUp> wakeUps{WakeUp{}};
+    QString seenSession = s.sessionText();
+    int seenReads = fakes.idleClock.readCount;
+    const QMetaObject::Connection blocking =
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [&] {
+            wakeUps.last().clock = s.sessionText() != seenSession;
+            wakeUps.last().watcher = fakes.idleClock.readCount != seenReads;
+            seenSession = s.sessionText();
+            seenReads = fakes.idleClock.readCount;
+            wakeUps.append(WakeUp{});
+        });
+    // A real loop that sleeps between wake-ups (the test helpers poll without sleeping).
+    QEventLoop loop;
+    QObject::connect(&s, &HomeScreenState::clockAdvanced, &loop, [&] {
+        if (s.sessionDuration() >= 8s) loop.quit();
+    });
+    QTimer::singleShot(5s, &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject::disconnect(blocking);
+    ASSERT_GE(s.sessionDuration(), 8s);
+    int clockTicks = 0, watcherAlone = 0;
+    for (const WakeUp& w : wakeUps) {
+        clockTicks += w.clock ? 1 : 0;
+        watcherAlone += w.watcher && !w.clock ? 1 : 0;
+    }
+    EXPECT_GE(clockTicks, 7);
+    EXPECT_EQ(watcherAlone, 0) << "the idle watcher woke the loop apart from the clock";
+    EXPECT_GE(fakes.idleClock.readCount - readsBefore, clockTicks - 1); // and it still read every second
+    EXPECT_FALSE(s.idleWatcher().isTicking());
+
+    // After the stop the watcher rests again.
+    s.pressStartStop();
+    EXPECT_FALSE(s.isWorking());
+    EXPECT_FALSE(s.idleWatcher().isTicking());
+    const int readsAfterStop = fakes.idleClock.readCount;
+    spin(120ms);
+    EXPECT_EQ(fakes.idleClock.readCount, readsAfterStop);
+}
+
+TEST_F(HomeTest, AnIdleWatcherFasterThanTheClockKeepsItsOwnTimerDuringASession) {
+    timings->sessionClock = 1h;
+    timings->idleWatch = 15ms;
+    HomeScreen* screen = openHome();
+    startAtHome(screen);
+    EXPECT_TRUE(state(screen).idleWatcher().isTicking());
+    const int reads = fakes.idleClock.readCount;
+    ASSERT_TRUE(waitUntil([&] { return fakes.idleClock.readCount >= reads + 3; }));
 }
 
 TEST_F(HomeTest, TheWindowRefusesToCloseOnlyWhileASessionRuns) {

@@ -6,8 +6,14 @@
 #include "screens/home_screen/session_card.h"
 #include "screens/home_screen/stat_tile.h"
 
+#include "screens/mini_window/mini_window.h"
+
+#include <QLabel>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
+
+#include <tuple>
 
 using namespace home_testing;
 
@@ -77,6 +83,52 @@ TEST_F(HomeRepaintTest, EachClockTickShowsTheSameAsAFullRepaint) {
     state(screen).pressStartStop();
     EXPECT_EQ(card->sessionTile()->data().valueText, QStringLiteral("00:00"));
     EXPECT_EQ(differingPixels(cardShown(), cardRepainted()), 0);
+}
+
+TEST_F(HomeRepaintTest, AClockSecondHandsOverOnlyTheTimes) {
+    HomeScreen* screen = openHome();
+    HomeScreenState& s = state(screen);
+    startAtHome(screen);
+    QTimer* clock = s.clockTimer();
+    ASSERT_NE(clock, nullptr);
+    clock->stop(); // the test drives the seconds
+    spin(50ms);
+    // No rebuild of the whole screen each second.
+    QSignalSpy rebuilds(&s, &HomeScreenState::changed);
+    const HomeScreen::PartUpdates before = screen->partUpdates();
+    for (int second = 0; second < 3; ++second)
+        tick(clock);
+    const HomeScreen::PartUpdates after = screen->partUpdates();
+    EXPECT_EQ(rebuilds.count(), 0);
+    EXPECT_EQ(after.sessionTime - before.sessionTime, 3);
+    EXPECT_EQ(after.todayTime - before.todayTime, 3);
+    const auto untouched = [](const HomeScreen::PartUpdates& a, const HomeScreen::PartUpdates& b) {
+        return std::tuple(a.header, a.segments, a.activities, a.syncTiles, a.startStop, a.statusBar,
+                          a.miniWindow) == std::tuple(b.header, b.segments, b.activities, b.syncTiles,
+                                                      b.startStop, b.statusBar, b.miniWindow);
+    };
+    EXPECT_TRUE(untouched(before, after));
+    EXPECT_EQ(screen->sessionCard()->sessionTile()->data().valueText, s.sessionText());
+
+    // A rebuild for something else hands over only that: the pin.
+    s.togglePin();
+    const HomeScreen::PartUpdates pinned = screen->partUpdates();
+    EXPECT_EQ(pinned.header, after.header + 1);
+    EXPECT_EQ(pinned.activities, after.activities);
+    EXPECT_EQ(pinned.statusBar, after.statusBar);
+    EXPECT_EQ(pinned.sessionTime, after.sessionTime);
+
+    // In the mini window a second sets the mini window's times and nothing of the hidden main view.
+    fakes.windowManager.userMinimize();
+    ASSERT_TRUE(waitUntil([&] { return s.isPipMode(); }));
+    const HomeScreen::PartUpdates mini = screen->partUpdates();
+    tick(clock);
+    tick(clock);
+    const HomeScreen::PartUpdates miniAfter = screen->partUpdates();
+    EXPECT_EQ(miniAfter.miniWindow - mini.miniWindow, 2);
+    EXPECT_EQ(miniAfter.sessionTime, mini.sessionTime);
+    EXPECT_EQ(miniAfter.statusBar, mini.statusBar);
+    EXPECT_EQ(screen->miniWindow()->sessionLabel()->text(), QStringLiteral("Session: ") + s.sessionText());
 }
 
 TEST_F(HomeRepaintTest, AResizedTileRepaintsItsCardAtTheNewSize) {

@@ -31,6 +31,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 HomeServices servicesOfRoot() {
@@ -59,6 +61,7 @@ HomeScreen::HomeScreen(HomeServices services, QWidget* parent)
     connectActions();
 
     connect(m_state, &HomeScreenState::changed, this, &HomeScreen::refreshFromState);
+    connect(m_state, &HomeScreenState::clockAdvanced, this, &HomeScreen::refreshTimes);
     connect(services.auth, &MyAuthProvider::changed, this, [this] {
         refreshUserCard();
         refreshSessionCard();
@@ -91,7 +94,8 @@ void HomeScreen::build() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_header = new HeaderBar(m_state->isPinned(), this);
+    m_pinnedShown = m_state->isPinned();
+    m_header = new HeaderBar(m_pinnedShown, this);
     column->addWidget(m_header);
 
     auto* content = new QWidget;
@@ -179,9 +183,27 @@ void HomeScreen::refreshFromState() {
         refreshMiniWindow(); // the hidden main view waits for the mode's end
         return;
     }
-    m_header->setPinned(m_state->isPinned());
-    m_segmented->setSelected(m_state->selectedSegment());
-    refreshActivities();
+    if (m_pinnedShown != m_state->isPinned()) {
+        m_pinnedShown = m_state->isPinned();
+        m_header->setPinned(m_pinnedShown);
+        ++m_updates.header;
+    }
+    if (m_segmented->selected() != m_state->selectedSegment()) {
+        m_segmented->setSelected(m_state->selectedSegment());
+        ++m_updates.segments;
+    }
+    // The list itself changes with the company store, which refreshes it on its own.
+    if (m_activityShown != m_state->selectedActivity()) refreshActivities();
+    refreshSessionCard();
+    refreshStatusBar();
+}
+
+void HomeScreen::refreshTimes() {
+    if (m_mini->isVisibleTo(this)) {
+        refreshMiniWindow();
+        return;
+    }
+    // The tiles and the status also follow "now" (the time since the last sync).
     refreshSessionCard();
     refreshStatusBar();
 }
@@ -196,6 +218,8 @@ void HomeScreen::refreshActivities() {
     for (const ActivityModel& a : m_state->services().company->activityList())
         if (a.activityName) names << *a.activityName; // an activity without a name cannot be chosen
     m_picker->setActivities(names, m_state->selectedActivity());
+    m_activityShown = m_state->selectedActivity();
+    ++m_updates.activities;
 }
 
 void HomeScreen::refreshSessionCard() {
@@ -206,16 +230,29 @@ void HomeScreen::refreshSessionCard() {
     v.today = v.isWorking ? m_state->todayText() : formatHHMM(auth.todayDuration());
     v.syncedAt = syncedAtText(auth.lastSyncedAt());
     v.synced = timeAgo(auth.lastSyncedAt());
-    m_sessionCard->showValues(v);
+    const std::optional<SessionCardValues> shown = std::exchange(m_cardShown, v);
+    if (shown && *shown == v) return;
+    if (!shown || shown->session != v.session) ++m_updates.sessionTime;
+    if (!shown || shown->today != v.today) ++m_updates.todayTime;
+    if (!shown || shown->syncedAt != v.syncedAt || shown->synced != v.synced) ++m_updates.syncTiles;
+    if (!shown || shown->isWorking != v.isWorking) ++m_updates.startStop;
+    m_sessionCard->showValues(v); // each tile repaints only when its own value differs
 }
 
 void HomeScreen::refreshStatusBar() {
     const bool working = m_state->isWorking();
     const SystemStatus status = systemStatus(working, m_state->isUploading(),
                                              m_state->services().auth->lastSyncedAt(), Clock::nowMs());
-    const QColor color = working ? statusBarColor(status) : QColor(Qt::black);
-    m_statusBar->setStatus(systemStatusText(status), color, working ? color : primaryColor);
-    m_statusBar->setOnline(m_state->hasInternet());
+    StatusShown v;
+    v.text = systemStatusText(status);
+    v.color = working ? statusBarColor(status) : QColor(Qt::black);
+    v.tint = working ? v.color : primaryColor;
+    v.online = m_state->hasInternet();
+    if (m_statusShown == v) return;
+    m_statusShown = v;
+    m_statusBar->setStatus(v.text, v.color, v.tint);
+    m_statusBar->setOnline(v.online);
+    ++m_updates.statusBar;
 }
 
 void HomeScreen::showMode(bool mini) {
@@ -225,9 +262,11 @@ void HomeScreen::showMode(bool mini) {
                        static_cast<QWidget*>(m_statusBar)})
         w->setVisible(!mini);
     m_mini->setVisible(mini);
+    m_miniShown.reset(); // the mini window is shown anew with all its values
     if (!mini) {
         // Back from the mini window: bring the main view up to date.
-        m_header->setPinned(m_state->isPinned());
+        m_pinnedShown = m_state->isPinned();
+        m_header->setPinned(m_pinnedShown);
         m_segmented->setSelected(m_state->selectedSegment());
         refreshUserCard();
         refreshActivities();
@@ -253,7 +292,13 @@ void HomeScreen::refreshMiniWindow() {
     v.statusColor = miniWindowStatusColor(status);
     v.today = m_state->todayText();
     v.session = m_state->sessionText();
+    if (m_miniShown && m_miniShown->online == v.online && m_miniShown->status == v.status &&
+        m_miniShown->statusColor == v.statusColor && m_miniShown->today == v.today &&
+        m_miniShown->session == v.session)
+        return;
+    m_miniShown = v;
     m_mini->showValues(v);
+    ++m_updates.miniWindow;
 }
 
 void HomeScreen::refreshAnnouncement() {

@@ -1,15 +1,17 @@
 #pragma once
 
+#include "screens/home_screen/session_card.h"
+#include "screens/mini_window/mini_window.h"
 #include "screens/screen.h"
 #include "session/home_screen_state.h"
+
+#include <optional>
 
 class ActivityPicker;
 class AnnouncementCard;
 class HeaderBar;
-class MiniWindow;
 class QScrollArea;
 class Segmented;
-class SessionCard;
 class StatusBar;
 class UserCard;
 
@@ -35,6 +37,21 @@ public:
     StatusBar* statusBar() const { return m_statusBar; }
     MiniWindow* miniWindow() const { return m_mini; }
 
+    // How often each part of the view was handed a new value. A second of the session clock changes
+    // the two time tiles (or the mini window's times) and nothing else whose value stays the same.
+    struct PartUpdates {
+        int header = 0;
+        int segments = 0;
+        int activities = 0;
+        int sessionTime = 0;
+        int todayTime = 0;
+        int syncTiles = 0;
+        int startStop = 0;
+        int statusBar = 0;
+        int miniWindow = 0;
+    };
+    const PartUpdates& partUpdates() const { return m_updates; }
+
 protected:
     void dispose() override;
     void paintEvent(QPaintEvent* event) override;
@@ -44,6 +61,7 @@ private:
     void build();
     void connectActions();
     void refreshFromState();
+    void refreshTimes(); // a clock second
     void refreshUserCard();
     void refreshActivities();
     void refreshSessionCard();
@@ -62,4 +80,19 @@ private:
     AnnouncementCard* m_announcement = nullptr;
     StatusBar* m_statusBar = nullptr;
     MiniWindow* m_mini = nullptr;
+
+    // What the parts show now, so a refresh hands over only what differs.
+    struct StatusShown {
+        QString text;
+        QColor color;
+        QColor tint;
+        bool online = true;
+        bool operator==(const StatusShown&) const = default;
+    };
+    bool m_pinnedShown = true;
+    std::optional<std::optional<QString>> m_activityShown; // unset until first shown
+    std::optional<SessionCardValues> m_cardShown;
+    std::optional<StatusShown> m_statusShown;
+    std::optional<MiniWindowValues> m_miniShown;
+    PartUpdates m_updates;
 };

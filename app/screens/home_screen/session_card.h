@@ -16,6 +16,7 @@ struct SessionCardValues {
     QString syncedAt; // "Synced At" tile
     QString synced;   // "Synced" tile
     bool isWorking = false;
+    bool operator==(const SessionCardValues&) const = default;
 };
 
 // The session card: four statistics tiles, the start/stop bar, "Submit Daily Report" and the four

@@ -36,11 +36,14 @@ QRect StatTile::textArea() const {
 }
 
 QFont StatTile::valueFont() const {
-    QFont f = font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.22);
-    f.setStyleHint(QFont::Monospace);
-    return f;
+    if (!m_valueFont) {
+        QFont f = font();
+        f.setBold(true);
+        f.setPointSizeF(f.pointSizeF() * 1.22);
+        f.setStyleHint(QFont::Monospace);
+        m_valueFont.emplace(f, QFontMetrics(f).height());
+    }
+    return m_valueFont->first;
 }
 
 QFont StatTile::labelFont() const {
@@ -51,14 +54,17 @@ QFont StatTile::labelFont() const {
 
 QRect StatTile::valueRect() const {
     const QRect area = textArea();
-    return QRect(area.left(), area.top(), area.width(), QFontMetrics(valueFont()).height());
+    valueFont();
+    return QRect(area.left(), area.top(), area.width(), m_valueFont->second);
 }
 
 void StatTile::changeEvent(QEvent* event) {
     // The card's label follows the widget's font; size and scale changes are caught when drawing.
     const QEvent::Type type = event->type();
-    if (type == QEvent::FontChange || type == QEvent::StyleChange || type == QEvent::PaletteChange)
+    if (type == QEvent::FontChange || type == QEvent::StyleChange || type == QEvent::PaletteChange) {
         m_card.invalidate();
+        m_valueFont.reset();
+    }
     QWidget::changeEvent(event);
 }
 

@@ -3,7 +3,11 @@
 #include "screens/home_screen/cached_painting.h"
 #include "widgets/line_icons.h"
 
+#include <QFont>
 #include <QWidget>
+
+#include <optional>
+#include <utility>
 
 // The data of one statistics tile.
 struct StatTileData {
@@ -40,4 +44,6 @@ private:
 
     StatTileData m_data;
     CachedPainting m_card;
+    // The value's font and line height, measured once per font: each clock second asks for them.
+    mutable std::optional<std::pair<QFont, int>> m_valueFont;
 };
