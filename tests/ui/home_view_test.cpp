@@ -533,7 +533,7 @@ TEST_F(HomeViewTest, EveryEmployeeDialogNamesItsControlsAndShowsTheirFocus) {
         QStringList unnamed, names;
         collectUnnamed(QAccessible::queryAccessibleInterface(d), &unnamed, &names);
         EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QStringLiteral(", ")).toStdString();
-        EXPECT_GE(checkFocusShows(d, app.get()), 1);
+        EXPECT_GE(checkFocusShows(d, d), 1); // the dialog keeps the focus: it is where it goes away to
         for (OverlayDialog* open : OverlayDialog::openDialogs(app.get()))
             open->finish();
         ASSERT_TRUE(waitUntil([&] { return OverlayDialog::openDialogs(app.get()).isEmpty(); }));
