@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <utility>
+
 #include <memory>
 
 QCoro::Task<std::optional<QDate>> showDatePicker(QWidget* context, QDate initial, QDate first, QDate last) {
@@ -21,6 +23,14 @@ QCoro::Task<std::optional<QDate>> showDatePicker(QWidget* context, QDate initial
     calendar->setDateRange(first, last);
     calendar->setSelectedDate(qBound(first, initial, last));
     calendar->setMinimumHeight(240);
+    // The navigation bar's arrows show only a symbol; the month and year buttons show their text.
+    const std::pair<const char*, const char*> parts[] = {{"qt_calendar_prevmonth", "Previous month"},
+                                                         {"qt_calendar_nextmonth", "Next month"},
+                                                         {"qt_calendar_yearedit", "Year"},
+                                                         {"qt_calendar_calendarview", "Select date"}};
+    for (const auto& [objectName, accessibleName] : parts)
+        if (auto* part = calendar->findChild<QWidget*>(QString::fromLatin1(objectName)))
+            part->setAccessibleName(QString::fromLatin1(accessibleName));
     QPalette palette = calendar->palette();
     palette.setColor(QPalette::Highlight, primaryColor);
     palette.setColor(QPalette::HighlightedText, Qt::white);

@@ -4,6 +4,7 @@
 #include "widgets/app_style.h"
 #include "widgets/dialog_parts.h"
 #include "widgets/overlay_keyboard.h"
+#include "widgets/return_key.h"
 
 #include <QApplication>
 #include <QCoroSignal>
@@ -272,6 +273,7 @@ void OverlayDialog::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    if (pressFocusedButtonOnReturn(this, event)) return;
     // Nothing under the dialog gets a key the dialog left unused.
     event->accept();
 }

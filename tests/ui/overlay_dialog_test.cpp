@@ -247,3 +247,16 @@ TEST(OverlayDialog, AFocusedControlDisabledOrHiddenLeavesTheFocusInside) {
     EXPECT_EQ(w.underClicks, 0);
     dialog->finish();
 }
+
+TEST(OverlayDialog, ReturnPressesTheFocusedButton) {
+    WindowUnder w;
+    QPointer<OverlayDialog> dialog =
+        openWith(&w.window, {QStringLiteral("Later"), QStringLiteral("Update")}, false);
+    Outcome outcome;
+    auto task = await(dialog, &outcome);
+    dialog->button(QStringLiteral("Later"))->setFocus();
+    keyToFocus(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return outcome.done; }));
+    EXPECT_EQ(outcome.value, QStringLiteral("Later"));
+    EXPECT_EQ(w.underClicks, 0);
+}
