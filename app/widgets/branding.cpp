@@ -9,9 +9,11 @@
 namespace branding {
 
 namespace {
-QLabel* image(const QString& resource, int width, int height, const char* name) {
+QLabel* image(const QString& resource, int width, int height, const char* name,
+              const QString& accessibleName) {
     auto* label = new QLabel;
     label->setObjectName(QString::fromLatin1(name));
+    label->setAccessibleName(accessibleName);
     label->setPixmap(QPixmap(resource).scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     label->setAlignment(Qt::AlignCenter);
     return label;
@@ -33,7 +35,8 @@ QLabel* text(const QString& content, int pointSize, bool bold, const QColor& col
 } // namespace
 
 QLabel* logo(int size) {
-    return image(QStringLiteral(":/assets/images/logo.png"), size, size, "logo");
+    return image(QStringLiteral(":/assets/images/logo.png"), size, size, "logo",
+                 QStringLiteral("Pelmora logo"));
 }
 
 QLabel* title(int pointSize) {
@@ -52,8 +55,9 @@ QWidget* poweredBy() {
     column->setSpacing(4);
     column->addWidget(text(QStringLiteral("Powered by"), 12, false, Qt::black, "poweredByText"), 0,
                       Qt::AlignHCenter);
-    column->addWidget(image(QStringLiteral(":/assets/images/vostrel.png"), 120, 38, "makerLogo"), 0,
-                      Qt::AlignHCenter);
+    column->addWidget(image(QStringLiteral(":/assets/images/vostrel.png"), 120, 38, "makerLogo",
+                            QStringLiteral("Vostrel logo")),
+                      0, Qt::AlignHCenter);
     return box;
 }
 

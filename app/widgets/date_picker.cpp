@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -86,6 +87,14 @@ QCoro::Task<std::optional<QDate>> showDatePicker(QWidget* context, QDate initial
     calendar->setSelectedDate(qBound(first, initial, last));
     calendar->setMinimumHeight(240);
     styleCalendar(calendar, first, last);
+    // The navigation bar's arrows show only a symbol; the month and year buttons show their text.
+    const std::pair<const char*, const char*> parts[] = {{"qt_calendar_prevmonth", "Previous month"},
+                                                         {"qt_calendar_nextmonth", "Next month"},
+                                                         {"qt_calendar_yearedit", "Year"},
+                                                         {"qt_calendar_calendarview", "Select date"}};
+    for (const auto& [objectName, accessibleName] : parts)
+        if (auto* part = calendar->findChild<QWidget*>(QString::fromLatin1(objectName)))
+            part->setAccessibleName(QString::fromLatin1(accessibleName));
 
     OverlayDialog::Options o;
     o.title = QStringLiteral("Select date");

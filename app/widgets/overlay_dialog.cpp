@@ -3,7 +3,10 @@
 #include "constant.h"
 #include "widgets/app_style.h"
 #include "widgets/dialog_parts.h"
+#include "widgets/overlay_keyboard.h"
+#include "widgets/return_key.h"
 
+#include <QApplication>
 #include <QCoroSignal>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -100,11 +103,13 @@ OverlayDialog::OverlayDialog(QWidget* window, const Options& options)
     centre->addWidget(m_card, 0, Qt::AlignHCenter);
     centre->addStretch(1);
 
+    OverlayKeyboard::ensureInstalled();
+    m_focusBefore = window->focusWidget();
     window->installEventFilter(this);
     setGeometry(window->rect());
     show();
     raise();
-    setFocus();
+    takeFocus(this);
 }
 
 void OverlayDialog::keepOpenOn(const QString& button) {
@@ -122,6 +127,76 @@ void OverlayDialog::finish(const std::optional<QString>& result) {
     m_finished = true;
     Q_EMIT finished(result);
     close();
+    // Also when the window is not active (Qt moves the focus of the active window only).
+    handFocusBack();
+}
+
+namespace {
+
+bool canHoldFocus(const QWidget* w) {
+    return w && w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus;
+}
+
+bool isTabStop(const QWidget* w) {
+    return (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisible() && w->isEnabled();
+}
+
+} // namespace
+
+void OverlayDialog::takeFocus(QWidget* preferred) {
+    QWidget* target = this;
+    for (QWidget* w : {preferred, m_lastFocus.data()}) {
+        if (w && OverlayKeyboard::isInside(w, this) && canHoldFocus(w)) {
+            target = w;
+            break;
+        }
+    }
+    m_lastFocus = target;
+    if (!target->hasFocus()) target->setFocus(Qt::OtherFocusReason);
+}
+
+void OverlayDialog::noteFocus(QWidget* widget) {
+    if (OverlayKeyboard::isInside(widget, this)) m_lastFocus = widget;
+}
+
+void OverlayDialog::handFocusBack() {
+    QWidget* window = parentWidget();
+    if (!window) return;
+    QWidget* focus = window->focusWidget();
+    if (focus && !OverlayKeyboard::isInside(focus, this)) return; // it has gone elsewhere already
+    OverlayDialog* top = OverlayKeyboard::topmost(window);
+    QWidget* before = m_focusBefore;
+    if (!canHoldFocus(before) || OverlayKeyboard::isInside(before, this)) before = nullptr;
+    if (top) {
+        top->takeFocus(before);
+    } else if (before) {
+        before->setFocus(Qt::OtherFocusReason);
+    } else if (focus) {
+        QWidget::focusNextPrevChild(true); // the window's next control, as Qt does
+    }
+}
+
+bool OverlayDialog::focusNextPrevChild(bool next) {
+    if (m_finished || !isVisible()) {
+        handFocusBack();
+        return true;
+    }
+    QWidget* window = parentWidget();
+    QWidget* from = window ? window->focusWidget() : nullptr;
+    if (!OverlayKeyboard::isInside(from, this)) from = this;
+    // The window's focus chain is a ring: walk it once, keeping to the dialog's own controls.
+    QWidget* w = from;
+    for (int guard = 0; guard < 100000; ++guard) {
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == from) break;
+        if (w != this && isAncestorOf(w) && isTabStop(w)) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    // Nothing else to go to: the focus stays inside, on the dialog when its holder cannot keep it.
+    if (!canHoldFocus(from)) takeFocus(this);
+    return true;
 }
 
 OverlayDialog::~OverlayDialog() {
@@ -198,7 +273,9 @@ void OverlayDialog::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    QWidget::keyPressEvent(event);
+    if (pressFocusedButtonOnReturn(this, event)) return;
+    // Nothing under the dialog gets a key the dialog left unused.
+    event->accept();
 }
 
 #include "overlay_dialog.moc"

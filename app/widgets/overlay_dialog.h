@@ -56,6 +56,12 @@ public:
     QPushButton* button(const QString& text) const;
     QWidget* card() const { return m_card; }
 
+    // Puts the keyboard focus inside the dialog: on `preferred` when it is inside and can take it,
+    // else where it last was, else on the first control Tab reaches, else on the dialog itself.
+    void takeFocus(QWidget* preferred = nullptr);
+    // Records the widget inside the dialog that has the focus, for `takeFocus`.
+    void noteFocus(QWidget* widget);
+
     // The button pressed, or none when dismissed or closed otherwise. Safe if the dialog is deleted
     // meanwhile.
     static QCoro::Task<std::optional<QString>> result(QPointer<OverlayDialog> dialog);
@@ -73,11 +79,16 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Tab and Shift+Tab cycle through the dialog's own controls; a closing dialog hands the focus back.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     OverlayDialog(QWidget* window, const Options& options);
 
     void applySizeRule();
+    // Where the focus goes once the dialog has closed: back into the overlay now on top (on the
+    // control that opened this one when it lies there), or to what had it before the dialog opened.
+    void handFocusBack();
 
     QWidget* m_card = nullptr;
     int m_maxWidth = 360;
@@ -88,4 +99,6 @@ private:
     QStringList m_keepOpen;
     bool m_dismissible = false;
     bool m_finished = false;
+    QPointer<QWidget> m_focusBefore; // what had the window's focus when the dialog opened
+    QPointer<QWidget> m_lastFocus;   // the last widget inside the dialog with the focus
 };

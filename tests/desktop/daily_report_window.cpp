@@ -11,10 +11,12 @@
 #include "screens/home_screen/start_stop_bar.h"
 #include "widgets/overlay_dialog.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 
 using namespace desktop_harness;
@@ -84,6 +86,28 @@ private slots:
         QVERIFY(report->isVisible());
     }
 
+    // Keys from the display: Tab and Shift+Tab stay in the dialog, nothing under it takes a key.
+    void theMandatoryDialogKeepsTheKeyboard() {
+        OverlayDialog* overlay = report->overlay();
+        for (const QString& key : {QStringLiteral("Tab"), QStringLiteral("shift+Tab")}) {
+            for (int i = 0; i < 6; ++i) {
+                QVERIFY(pressKey(window(), key));
+                QVERIFY2(focusIsInside(overlay), qPrintable(key + QStringLiteral(" left the dialog")));
+            }
+        }
+        // The start/stop bar under the scrim, given the focus and a Space: no second dialog, no start.
+        home->sessionCard()->startStopBar()->setFocus();
+        QVERIFY(focusIsInside(overlay));
+        QVERIFY(pressKey(window(), QStringLiteral("Escape")));
+        QVERIFY(pressKey(window(), QStringLiteral("space")));
+        QTest::qWait(300);
+        QCOMPARE(window()->findChildren<ReportDialog*>().size(), 1);
+        QVERIFY(report && report->isVisible());
+        QVERIFY(!window()->findChild<QPushButton*>(QStringLiteral("homeChoice")));
+        QVERIFY(!home->state().isPipMode());
+        report->textField()->clear();
+    }
+
     void neitherEscapeNorAClickOutsideClosesIt() {
         QTest::keyClick(report->textField(), Qt::Key_Escape);
         QTest::mouseClick(report->overlay(), Qt::LeftButton, {}, QPoint(6, 6)); // on the scrim
@@ -131,6 +155,29 @@ private slots:
 
         QTest::mouseClick(home->sessionCard()->startStopBar(), Qt::LeftButton);
         QVERIFY(!home->state().isWorking());
+    }
+
+    // The closable report from the main screen: Tab cycles through its controls, Escape closes it and
+    // the focus goes back to the button that opened it.
+    void theClosableDialogKeepsTheKeyboardUntilEscape() {
+        QPushButton* opener = home->sessionCard()->reportButton();
+        QTest::mouseClick(opener, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return (report = window()->findChild<ReportDialog*>()) != nullptr; },
+                                5000));
+        QVERIFY(QTest::qWaitFor([&] { return !report->isLoading(); }, 10000));
+        OverlayDialog* overlay = report->overlay();
+        QSet<QWidget*> visited;
+        for (const QString& key : {QStringLiteral("Tab"), QStringLiteral("shift+Tab")}) {
+            for (int i = 0; i < 6; ++i) {
+                QVERIFY(pressKey(window(), key));
+                QVERIFY2(focusIsInside(overlay), qPrintable(key + QStringLiteral(" left the dialog")));
+                visited << QApplication::focusWidget();
+            }
+        }
+        QVERIFY(visited.contains(report->closeButton()));
+        QVERIFY(pressKey(window(), QStringLiteral("Escape")));
+        QVERIFY(QTest::qWaitFor([&] { return report.isNull(); }, 5000));
+        QCOMPARE(QApplication::focusWidget(), opener);
     }
 
 private:

@@ -11,6 +11,7 @@
 #include "settings.h"
 #include "widgets/build_toast.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -57,6 +58,41 @@ bool hasToast(QWidget* window, const QString& message) {
 
 bool xdotool(const QStringList& arguments) {
     return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+namespace {
+
+// Counts the key releases that reach the application's windows from the display.
+class KeyReleaseCounter : public QObject {
+public:
+    KeyReleaseCounter() { qApp->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyRelease && watched->isWindowType() && event->spontaneous()) ++count;
+        return false;
+    }
+};
+
+} // namespace
+
+bool pressKey(QWidget* window, const QString& key) {
+    static KeyReleaseCounter* counter = new KeyReleaseCounter;
+    if (!window->isActiveWindow()) {
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window, 5000)) return false;
+    }
+    const int before = counter->count;
+    if (!xdotool({QStringLiteral("key"), key})) return false;
+    if (!QTest::qWaitFor([&] { return counter->count > before; }, 5000)) return false;
+    QCoreApplication::processEvents(); // what the key started (a focus settled after it)
+    return true;
+}
+
+bool focusIsInside(const QWidget* widget) {
+    const QWidget* focus = QApplication::focusWidget();
+    return widget && focus && (focus == widget || widget->isAncestorOf(focus));
 }
 
 App::App() = default;

@@ -41,6 +41,13 @@ bool hasToast(QWidget* window, const QString& message);
 // Real X input (XTEST), which also resets the desktop's idle time.
 bool xdotool(const QStringList& arguments);
 
+// Gives `window` the X keyboard focus, then presses and releases `key` (an X key name such as "Tab",
+// "shift+Tab", "Escape", "space") through XTEST and waits until the window has received it.
+bool pressKey(QWidget* window, const QString& key);
+
+// True when the keyboard focus is `widget` or inside it.
+bool focusIsInside(const QWidget* widget);
+
 class App {
 public:
     App();

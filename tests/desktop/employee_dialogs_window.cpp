@@ -7,6 +7,7 @@
 #include "dialogs/gallery/gallery_widgets.h"
 #include "dialogs/gallery/zoom_view.h"
 #include "dialogs/id_card/id_card_dialog.h"
+#include "dialogs/past_reports/past_reports_dialog.h"
 #include "screens/home_screen/avatar.h"
 #include "screens/home_screen/home_screen.h"
 #include "screens/home_screen/quick_action_button.h"
@@ -107,13 +108,56 @@ private slots:
         QVERIFY(QTest::qWaitFor(
             [&] { return zoom->card()->geometry() == window()->rect().adjusted(10, 10, -10, -10); }, 5000));
 
-        // Escape closes the view on top, then the gallery.
-        QTest::keyClick(zoom, Qt::Key_Escape);
+        // Keys from the display: Tab stays in the view; Escape closes it, then the gallery, whose keys
+        // stay its own in between.
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY(pressKey(window(), QStringLiteral("Tab")));
+            QVERIFY(focusIsInside(zoom));
+        }
+        QVERIFY(pressKey(window(), QStringLiteral("Escape")));
         QVERIFY(QTest::qWaitFor([&] { return !openDialog(window(), QStringLiteral("zoomableImageDialog")); },
                                 5000));
         QVERIFY(openDialog(window(), QStringLiteral("screenshotGalleryDialog")));
-        QTest::mouseClick(gallery->closeButton(), Qt::LeftButton);
+        QVERIFY(focusIsInside(dialog));
+        for (const QString& key : {QStringLiteral("Tab"), QStringLiteral("shift+Tab")}) {
+            for (int i = 0; i < 5; ++i) {
+                QVERIFY(pressKey(window(), key));
+                QVERIFY2(focusIsInside(dialog), qPrintable(key + QStringLiteral(" left the gallery")));
+            }
+        }
+        QVERIFY(pressKey(window(), QStringLiteral("Escape")));
         QVERIFY(QTest::qWaitFor([&] { return OverlayDialog::openDialogs(window()).isEmpty(); }, 5000));
+    }
+
+    // The past reports viewer: a date picked from the keyboard in its calendar, then the viewer keeps the
+    // keyboard (Tab stays in it, Escape closes it).
+    void pastReportsKeepTheKeyboardAfterADatePick() {
+        HomeScreen* home = currentScreen<HomeScreen>();
+        QTest::mouseClick(quickAction(home, QStringLiteral("myReportsAction")), Qt::LeftButton);
+        auto* reports = window()->findChild<PastReportsDialog*>();
+        QVERIFY(reports);
+        QPointer<OverlayDialog> viewer = reports->overlay();
+        QTest::mouseClick(reports->calendarButton(), Qt::LeftButton);
+        OverlayDialog* picker = nullptr;
+        QVERIFY(QTest::qWaitFor(
+            [&] { return (picker = openDialog(window(), QStringLiteral("datePickerDialog"))) != nullptr; },
+            5000));
+        QVERIFY(focusIsInside(picker));
+        const QDate today = reports->selectedDate();
+        QVERIFY(pressKey(window(), QStringLiteral("Left")));
+        QVERIFY(pressKey(window(), QStringLiteral("Return")));
+        QVERIFY(
+            QTest::qWaitFor([&] { return !openDialog(window(), QStringLiteral("datePickerDialog")); }, 5000));
+        QCOMPARE(reports->selectedDate(), today.addDays(-1));
+        QCOMPARE(QApplication::focusWidget(), reports->calendarButton());
+        for (const QString& key : {QStringLiteral("Tab"), QStringLiteral("shift+Tab")}) {
+            for (int i = 0; i < 5; ++i) {
+                QVERIFY(pressKey(window(), key));
+                QVERIFY2(focusIsInside(viewer), qPrintable(key + QStringLiteral(" left the viewer")));
+            }
+        }
+        QVERIFY(pressKey(window(), QStringLiteral("Escape")));
+        QVERIFY(QTest::qWaitFor([&] { return viewer.isNull(); }, 5000));
     }
 
     void aPictureChosenInTheFileDialogBecomesTheProfilePicture() {

@@ -434,8 +434,9 @@ TEST_F(HomeViewTest, TheAccessibleTreeNamesEveryControlAndValue) {
     names.clear();
     collectUnnamed(QAccessible::queryAccessibleInterface(login), &unnamed, &names);
     EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QStringLiteral(", ")).toStdString();
-    for (const QString& expected : {QStringLiteral("Mobile number"), QStringLiteral("OTP digit 1 of 6"),
-                                    QStringLiteral("OTP digit 6 of 6")})
+    for (const QString& expected :
+         {QStringLiteral("Mobile number"), QStringLiteral("OTP digit 1 of 6"),
+          QStringLiteral("OTP digit 6 of 6"), QStringLiteral("Pelmora logo"), QStringLiteral("Vostrel logo")})
         EXPECT_TRUE(names.contains(expected)) << expected.toStdString();
 }
 
@@ -512,6 +513,15 @@ TEST_F(HomeViewTest, EveryEmployeeDialogNamesItsControlsAndShowsTheirFocus) {
              auto* g = d->findChild<GalleryView*>();
              return g && g->content() == GalleryView::Content::Day;
          }},
+        {"date picker", QStringLiteral("datePickerDialog"),
+         [&] {
+             press(action(QStringLiteral("myReportsAction")));
+             PastReportsDialog* reports = nullptr;
+             ASSERT_TRUE(
+                 waitUntil([&] { return (reports = app->findChild<PastReportsDialog*>()) != nullptr; }));
+             press(reports->calendarButton());
+         },
+         [](OverlayDialog*) { return true; }},
         {"ID card", QStringLiteral("companyAndIdCardDialog"),
          [&] { press(action(QStringLiteral("profileAction"))); }, [](OverlayDialog*) { return true; }},
         {"schedule", QStringLiteral("weeklyScheduleDialog"),
@@ -533,11 +543,63 @@ TEST_F(HomeViewTest, EveryEmployeeDialogNamesItsControlsAndShowsTheirFocus) {
         QStringList unnamed, names;
         collectUnnamed(QAccessible::queryAccessibleInterface(d), &unnamed, &names);
         EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QStringLiteral(", ")).toStdString();
-        EXPECT_GE(checkFocusShows(d, app.get()), 1);
+        EXPECT_GE(checkFocusShows(d, d), 1); // the dialog keeps the focus: it is where it goes away to
         for (OverlayDialog* open : OverlayDialog::openDialogs(app.get()))
             open->finish();
         ASSERT_TRUE(waitUntil([&] { return OverlayDialog::openDialogs(app.get()).isEmpty(); }));
     }
+}
+
+// Assistive tools see the segmented control's choices as radio buttons and can choose one; Enter
+// presses the focused button as Space does.
+TEST_F(HomeViewTest, TheSegmentsAreChoicesForAssistiveToolsAndEnterPressesButtons) {
+    HomeScreen* screen = openHome();
+    ASSERT_TRUE(waitUntil([&] { return !screen->userCard()->isLoading(); }));
+    app->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app.get()));
+
+    Segmented* segmented = screen->segmented();
+    QAccessibleInterface* group = QAccessible::queryAccessibleInterface(segmented);
+    ASSERT_TRUE(group);
+    ASSERT_EQ(group->childCount(), 3);
+    const auto checkedName = [&] {
+        QStringList checked;
+        for (int i = 0; i < group->childCount(); ++i) {
+            QAccessibleInterface* part = group->child(i);
+            EXPECT_EQ(part->role(), QAccessible::RadioButton);
+            EXPECT_EQ(part->parent(), group);
+            EXPECT_EQ(group->indexOfChild(part), i);
+            EXPECT_TRUE(segmented->rect().contains(segmented->mapFromGlobal(part->rect().center())));
+            if (part->state().checked) checked << part->text(QAccessible::Name);
+        }
+        return checked.join(QLatin1Char(','));
+    };
+    EXPECT_EQ(group->child(0)->text(QAccessible::Name), QStringLiteral("Task"));
+    EXPECT_EQ(group->child(2)->text(QAccessible::Name), QStringLiteral("Project"));
+    EXPECT_EQ(checkedName(), QStringLiteral("Activities"));
+    QAccessibleActionInterface* project = group->child(2)->actionInterface();
+    ASSERT_TRUE(project);
+    project->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(waitUntil([&] { return state(screen).selectedSegment() == QStringLiteral("Project"); }));
+    EXPECT_EQ(checkedName(), QStringLiteral("Project"));
+    segmented->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(group->focusChild());
+    EXPECT_EQ(group->focusChild()->text(QAccessible::Name), QStringLiteral("Project"));
+
+    // Enter and the keypad's Enter on focused buttons of the main screen.
+    GlassyIconButton* pin = screen->header()->pinButton();
+    const bool pinned = state(screen).isPinned();
+    pin->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(pin, Qt::Key_Return);
+    EXPECT_EQ(state(screen).isPinned(), !pinned);
+    QTest::keyClick(pin, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(state(screen).isPinned(), pinned);
+    QPushButton* report = screen->sessionCard()->reportButton();
+    report->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(report, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return dialog(QStringLiteral("reportDialog")) != nullptr; }));
+    for (OverlayDialog* open : OverlayDialog::openDialogs(app.get()))
+        open->finish();
 }
 
 TEST_F(HomeViewTest, TheChosenRowOfAListStaysLegible) {

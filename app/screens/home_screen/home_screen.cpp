@@ -18,8 +18,10 @@
 #include "screens/home_screen/user_card.h"
 #include "screens/mini_window/mini_window.h"
 #include "session/system_status.h"
+#include "widgets/return_key.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QLinearGradient>
 #include <QLocale>
@@ -314,6 +316,10 @@ void HomeScreen::paintEvent(QPaintEvent* event) {
     ground.setColorAt(1, QColor(0xEE, 0xF1, 0xF6));
     // Only the part being repainted: the clock's repaints are a few small rectangles.
     p.fillRect(event->rect(), ground);
+}
+
+void HomeScreen::keyPressEvent(QKeyEvent* event) {
+    if (!pressFocusedButtonOnReturn(this, event)) Screen::keyPressEvent(event);
 }
 
 bool HomeScreen::eventFilter(QObject* watched, QEvent* event) {

@@ -56,6 +56,7 @@ protected:
     void dispose() override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override; // Enter presses the focused button, as Space does
 
 private:
     void build();

@@ -1,8 +1,10 @@
 #include "screens/home_screen/segmented.h"
 
 #include "constant.h"
+#include "screens/home_screen/segmented_accessible.h"
 #include "widgets/app_style.h"
 
+#include <QAccessible>
 #include <QEasingCurve>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -17,6 +19,8 @@ Segmented::Segmented(const QStringList& items, const QString& selected, QWidget*
     : QWidget(parent)
     , m_items(items)
     , m_selected(selected) {
+    static const bool exposed = (QAccessible::installFactory(segmentedAccessible), true);
+    Q_UNUSED(exposed);
     setFixedHeight(38);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
@@ -35,10 +39,37 @@ void Segmented::describe() {
     setAccessibleDescription(m_selected + QStringLiteral(" selected"));
 }
 
+void Segmented::announce(int before) {
+    if (!QAccessible::isActive()) return;
+    QAccessibleInterface* group = QAccessible::queryAccessibleInterface(this);
+    if (!group) return;
+    QAccessible::State checked;
+    checked.checked = true;
+    const int now = int(m_items.indexOf(m_selected));
+    for (int index : {before, now}) {
+        if (QAccessibleInterface* part = group->child(index)) {
+            QAccessibleStateChangeEvent change(part, checked);
+            QAccessible::updateAccessibility(&change);
+        }
+    }
+    if (hasFocus()) {
+        if (QAccessibleInterface* part = group->child(now)) {
+            QAccessibleEvent focus(part, QAccessible::Focus);
+            QAccessible::updateAccessibility(&focus);
+        }
+    }
+}
+
+void Segmented::press(int index) {
+    if (index >= 0 && index < m_items.size()) Q_EMIT changed(m_items.at(index));
+}
+
 void Segmented::setSelected(const QString& selected) {
     if (selected == m_selected) return;
+    const int before = int(m_items.indexOf(m_selected));
     m_selected = selected;
     describe();
+    announce(before);
     const int index = m_items.indexOf(selected);
     if (index < 0) {
         update();
@@ -112,7 +143,7 @@ void Segmented::keyPressEvent(QKeyEvent* event) {
         QWidget::keyPressEvent(event);
         return;
     }
-    if (next >= 0 && next < m_items.size()) Q_EMIT changed(m_items.at(next));
+    press(next);
     event->accept();
 }
 
@@ -129,7 +160,7 @@ void Segmented::focusOutEvent(QFocusEvent* event) {
 void Segmented::mousePressEvent(QMouseEvent* event) {
     for (int i = 0; i < m_items.size(); ++i) {
         if (partRect(i).contains(event->position().toPoint())) {
-            Q_EMIT changed(m_items.at(i));
+            press(i);
             break;
         }
     }

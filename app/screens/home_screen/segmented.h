@@ -15,6 +15,8 @@ public:
     const QString& selected() const { return m_selected; }
     const QStringList& items() const { return m_items; }
     QRect partRect(int index) const;
+    // As a tap on part `index` (the keyboard and assistive tools use it too).
+    void press(int index);
 
     QSize sizeHint() const override { return {300, 38}; }
 
@@ -32,6 +34,8 @@ protected:
 private:
     QRectF highlightAt(qreal position) const;
     void describe();
+    // Tells assistive tools which parts changed their checked state.
+    void announce(int before);
 
     QStringList m_items;
     QString m_selected;
