@@ -213,10 +213,11 @@ std::pair<OutgoingReply, Delivery> DevCloud::handle(const IncomingRequest& reque
                             fault->withoutContentHeaders};
     }
     if (m_options.logRequests) {
+        // One arg() call: the path's own "%2F" must not be taken for a place marker.
         QString line =
             QStringLiteral("%1 %2 -> %3")
-                .arg(QString::fromLatin1(request.method), rawPath)
-                .arg(delivery.closeWithoutReply ? QStringLiteral("(closed)") : QString::number(reply.status));
+                .arg(QString::fromLatin1(request.method), rawPath,
+                     delivery.closeWithoutReply ? QStringLiteral("(closed)") : QString::number(reply.status));
         if (fault) line += QStringLiteral(" [injected]");
         if (UploadService::handlesUpload(request.rawPath))
             line += QStringLiteral(" User-Agent: ") + QString::fromUtf8(request.header("User-Agent"));

@@ -358,3 +358,20 @@ TEST(DevCloudProgram, AnUnreadableDataFileStopsItAndIsLeftAsItIs) {
         EXPECT_EQ(file.readAll(), content);
     }
 }
+
+TEST(DevCloudProgram, LogsPathsAsSent) {
+    QTemporaryDir dir;
+    RunningProgram program;
+    ASSERT_TRUE(program.start({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--seed"),
+                               QStringLiteral(PELMORA_DEMO_SEED), QStringLiteral("--data"),
+                               dir.filePath(QStringLiteral("data.json"))}))
+        << program.process.readAllStandardError().toStdString();
+    const QString object =
+        QStringLiteral("/v0/b/pelmora-dev.appspot.com/o/profile_images%2F9876543210_1709610000123.jpg");
+    EXPECT_EQ(call("GET", program.baseUrl() + object).status, 404);
+    program.stop();
+
+    const QString log = QString::fromUtf8(program.process.readAllStandardError());
+    EXPECT_TRUE(log.contains(QStringLiteral("GET ") + object + QStringLiteral(" -> 404\n")))
+        << log.toStdString();
+}
