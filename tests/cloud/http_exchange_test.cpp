@@ -198,7 +198,7 @@ protected:
              }},
             {"storage metadata", reply_limits::storageMetadata,
              [] {
-                 return errorOf(StorageClient::getMetadata(QStringLiteral("profile_images/1_2.jpg"), 5s));
+                 return errorOf(StorageClient::getMetadata(QStringLiteral("profile_images/1_2.jpg"), {}, 5s));
              }},
             {"today's statistics", reply_limits::screenshotQuery,
              [this] {
@@ -357,7 +357,9 @@ TEST_F(HttpExchangeTest, RepliesQuotedInLogsAndErrorsAreCut) {
          }},
         {"storage error message",
          "HTTP/1.1 500 Internal\r\nContent-Length: " + QByteArray::number(json.size()) + "\r\n\r\n" + json,
-         [] { return errorOf(StorageClient::getMetadata(QStringLiteral("profile_images/1_2.jpg"), 5s)); }},
+         [] {
+             return errorOf(StorageClient::getMetadata(QStringLiteral("profile_images/1_2.jpg"), {}, 5s));
+         }},
         {"statistics refused", "HTTP/1.1 500 Internal\r\nContent-Length: 12004\r\n\r\n" + body,
          [this] { return errorOf(auth.refreshStats(QStringLiteral("1"))); }},
     };
