@@ -2,6 +2,9 @@
 // without its token.
 #include "cloud/devcloud_fixture.h"
 #include "devcloud/save_failure.h"
+#include "devcloud/storage_service.h"
+#include "devcloud/upload_service.h"
+#include "platform/cloud/reply_limits.h"
 
 #include <QDir>
 #include <QFile>
@@ -105,46 +108,56 @@ TEST_F(DevCloudStorage, AnObjectIsReadOnlyWithItsTokenOrTheBearerToken) {
               (QStringList{name, QStringLiteral("profile_images/9876543210_3.jpg")}));
 }
 
-TEST_F(DevCloudStorage, AnObjectPastItsBoundOrTheStoreIsRefusedAndNotKept) {
-    // One object: what the program fetches of a picture, and not a byte more.
-    storageLimit = 3 * DevCloud::maxObjectBytes();
-    cloud = std::make_unique<DevCloud>(options());
-    ASSERT_NE(cloud->listen(0), 0);
-    const HttpResponse largest =
-        upload(QStringLiteral("largest.jpg"), QByteArray(DevCloud::maxObjectBytes(), 'x'));
-    EXPECT_EQ(largest.status, 200) << largest.body.left(200).toStdString();
-    const HttpResponse tooLarge =
-        upload(QStringLiteral("too-large.jpg"), QByteArray(DevCloud::maxObjectBytes() + 1, 'x'));
+TEST_F(DevCloudStorage, AnObjectPastItsBoundIsRefusedAndNotKept) {
+    // One object, or one file on the upload endpoint: what the program fetches of a picture, and not
+    // a byte more. Asked of the services themselves: 20 MiB over HTTP is slow on a loaded machine.
+    ASSERT_EQ(DevCloud::maxObjectBytes(), reply_limits::picture);
+    const qint64 bound = DevCloud::maxObjectBytes();
+    devcloud::StorageService storage(
+        {folder.filePath(QStringLiteral("storage")), bound, 3 * bound, QString()});
+    devcloud::IncomingRequest request;
+    request.method = "POST";
+    request.rawPath = "/v0/b/" + bucket.toUtf8() + "/o";
+    request.headers = {{"X-Goog-Upload-Protocol", "multipart"},
+                       {"Content-Type", "multipart/related; boundary=b"}};
+    request.body = relatedBody(QStringLiteral("largest.jpg"), QByteArray(bound, 'x'));
+    EXPECT_EQ(storage.handle(request).status, 200);
+    request.body = relatedBody(QStringLiteral("too-large.jpg"), QByteArray(bound + 1, 'x'));
+    const devcloud::OutgoingReply tooLarge = storage.handle(request);
     EXPECT_EQ(tooLarge.status, 413);
-    EXPECT_TRUE(tooLarge.body.contains(QByteArray::number(DevCloud::maxObjectBytes())));
-    EXPECT_EQ(cloud->storageObjectNames(bucket), QStringList{QStringLiteral("largest.jpg")});
+    EXPECT_TRUE(tooLarge.body.contains(QByteArray::number(bound))) << tooLarge.body.toStdString();
+    EXPECT_EQ(storage.objectNames(bucket), QStringList{QStringLiteral("largest.jpg")});
 
-    // The whole store: a replaced object counts once.
-    storageLimit = 1000;
-    cloud = std::make_unique<DevCloud>(options());
-    ASSERT_NE(cloud->listen(0), 0);
-    EXPECT_EQ(cloud->storageObjectNames(bucket), QStringList{QStringLiteral("largest.jpg")});
-    EXPECT_EQ(upload(QStringLiteral("a.jpg"), "x").status, 507) << "the kept object already fills it";
-    QDir(folder.filePath(QStringLiteral("uploads"))).removeRecursively();
-    cloud = std::make_unique<DevCloud>(options());
-    ASSERT_NE(cloud->listen(0), 0);
+    devcloud::UploadService uploads(folder.filePath(QStringLiteral("files")), bound);
+    devcloud::IncomingRequest file;
+    file.method = "POST";
+    file.rawPath = "/uploads/upload.php";
+    file.headers = {{"Content-Type", "multipart/form-data; boundary=b"}};
+    const QByteArray head =
+        "--b\r\nContent-Disposition: form-data; name=\"file\"; filename=\"ss_1.jpg\"\r\n\r\n";
+    file.body = head + QByteArray(bound + 1, 'x') + "\r\n--b--\r\n";
+    EXPECT_EQ(uploads.upload(file, cloud->baseUrl(), nullptr).status, 413);
+    EXPECT_TRUE(uploads.files().isEmpty());
+    file.body = head + QByteArray(bound, 'x') + "\r\n--b--\r\n";
+    EXPECT_EQ(uploads.upload(file, cloud->baseUrl(), nullptr).status, 200);
+}
+
+TEST_F(DevCloudStorage, AnUploadPastTheStoresBoundIsRefusedAndNotKept) {
     EXPECT_EQ(upload(QStringLiteral("a.jpg"), QByteArray(600, 'a')).status, 200);
     const HttpResponse full = upload(QStringLiteral("b.jpg"), QByteArray(600, 'b'));
     EXPECT_EQ(full.status, 507);
     EXPECT_TRUE(full.body.contains("1000")) << full.body.toStdString();
+    // A replaced object counts once.
     EXPECT_EQ(upload(QStringLiteral("a.jpg"), QByteArray(1000, 'c')).status, 200);
     EXPECT_EQ(cloud->storageObjectNames(bucket), QStringList{QStringLiteral("a.jpg")});
     EXPECT_EQ(cloud->storageObject(bucket, QStringLiteral("a.jpg"))->bytes, QByteArray(1000, 'c'));
 
-    // The upload endpoint's files have the same bound each.
-    const QByteArray head =
-        "--b\r\nContent-Disposition: form-data; name=\"file\"; filename=\"ss_1.jpg\"\r\n\r\n";
-    const HttpResponse tooLargeFile =
-        send("POST", cloud->uploadEndpoint(),
-             head + QByteArray(DevCloud::maxObjectBytes() + 1, 'x') + "\r\n--b--\r\n",
-             {{"Content-Type", "multipart/form-data; boundary=b"}});
-    EXPECT_EQ(tooLargeFile.status, 413);
-    EXPECT_TRUE(cloud->uploadedFiles().filter(QStringLiteral("ss_1")).isEmpty());
+    // What is kept from before counts after a restart.
+    storageLimit = 500;
+    cloud = std::make_unique<DevCloud>(options());
+    ASSERT_NE(cloud->listen(0), 0);
+    EXPECT_EQ(cloud->storageObjectNames(bucket), QStringList{QStringLiteral("a.jpg")});
+    EXPECT_EQ(upload(QStringLiteral("d.jpg"), "d").status, 507);
 }
 
 TEST_F(DevCloudStorage, AnUploadThatCannotBeSavedIsRefusedAndNotKept) {
