@@ -2,6 +2,7 @@
 
 #include "platform/cloud/plain_value.h"
 
+#include <QDateTime>
 #include <QLocale>
 
 #include <cmath>
@@ -23,6 +24,13 @@ QList<std::pair<QString, QVariant>> reportFields(const QString& description, qin
 qint64 reportTimestampMs(const QVariant& stored) {
     if (kindOf(stored) == ValueKind::Integer) return stored.toLongLong();
     return parseWholeNumber(storedValueText(stored)).value_or(0);
+}
+
+std::optional<QDate> reportPayDay(const QVariant& timestamp) {
+    if (kindOf(timestamp) != ValueKind::Integer) return std::nullopt;
+    const qint64 ms = timestamp.toLongLong();
+    if (!isRepresentableMs(ms)) return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(ms).date();
 }
 
 bool isRepresentableMs(qint64 ms) {
