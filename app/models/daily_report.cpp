@@ -27,8 +27,21 @@ qint64 reportTimestampMs(const QVariant& stored) {
 }
 
 std::optional<QDate> reportPayDay(const QVariant& timestamp) {
-    if (kindOf(timestamp) != ValueKind::Integer) return std::nullopt;
-    const qint64 ms = timestamp.toLongLong();
+    qint64 ms = 0;
+    switch (kindOf(timestamp)) {
+    case ValueKind::Integer:
+        ms = timestamp.toLongLong();
+        break;
+    case ValueKind::Real: {
+        // A console that writes numbers as doubles still wrote a whole millisecond count.
+        const double d = timestamp.toDouble();
+        if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 9.0e15) return std::nullopt;
+        ms = qint64(d);
+        break;
+    }
+    default:
+        return std::nullopt;
+    }
     if (!isRepresentableMs(ms)) return std::nullopt;
     return QDateTime::fromMSecsSinceEpoch(ms).date();
 }

@@ -26,9 +26,9 @@ QList<std::pair<QString, QVariant>> reportFields(const QString& description, qin
 // 0 when that fails.
 qint64 reportTimestampMs(const QVariant& stored);
 
-// The local day a stored report counts for in pay: the day its `timestamp` falls on. Only an integer
-// is a submission time; any other kind (a real such as 1711900800000.0 included, which decodes as a
-// real number) counts for no day. The month table and the day's earnings both go by this.
+// The local day a stored report counts for in pay: the day its `timestamp` falls on. A whole number
+// is a submission time, stored as an integer or as a whole-valued real (1711900800000.0); a fraction,
+// text or any other kind counts for no day. The month table and the day's earnings both go by this.
 std::optional<QDate> reportPayDay(const QVariant& timestamp);
 
 // Whether milliseconds since the epoch name a representable date (±100,000,000 days).

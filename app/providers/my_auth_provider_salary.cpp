@@ -100,7 +100,7 @@ MyAuthProvider::getMonthlySalaryTable(CompanyProvider& company, QString mobileNu
         const std::optional<QDate> day = reportPayDay(report.fields.value(timestampField));
         if (!day) {
             logLine(QStringLiteral("getMonthlySalaryTable: skipped report ") + excerpt(report.id) +
-                    QStringLiteral(": timestamp is not an integer"));
+                    QStringLiteral(": timestamp is not a whole number"));
             continue;
         }
         reportDays.insert(reportId(*day));

@@ -186,8 +186,9 @@ TEST_F(SalaryQueriesTest, TheMonthAndTheDayCountAReportAlike) {
         double day;
     } cases[] = {
         {"a text", "a", str(QString::number(at)), "500.00", 500.0},
-        {"a whole real is no integer", "b", real(double(at)), "500.00", 500.0},
-        {"an integer beside them counts", "c", integer(at + 1), "1000.00", 1000.0},
+        {"a fraction is no submission time", "b", real(double(at) + 0.5), "500.00", 500.0},
+        {"a whole real is a whole number", "c", real(double(at)), "1000.00", 1000.0},
+        {"an integer beside them counts", "d", integer(at + 1), "1000.00", 1000.0},
     };
     signIn();
     for (const auto& c : cases) {
