@@ -5,9 +5,11 @@
 #include "devcloud/document_store.h"
 #include "devcloud/http_server.h"
 #include "devcloud/otp_service.h"
+#include "devcloud/save_failure.h"
 #include "devcloud/seed_loader.h"
 #include "devcloud/storage_service.h"
 #include "devcloud/upload_service.h"
+#include "platform/cloud/reply_limits.h"
 
 #include <QJsonDocument>
 #include <QSaveFile>
@@ -23,6 +25,18 @@ void printLine(FILE* stream, const QString& line) {
     std::fputs(line.toUtf8().constData(), stream);
     std::fputc('\n', stream);
     std::fflush(stream);
+}
+
+std::optional<SaveFailure> writeDocuments(const DocumentStore& store, const QString& path) {
+    QJsonObject documents;
+    for (const QString& documentPath : store.paths())
+        documents.insert(documentPath, store.find(documentPath)->fields);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        !writeWhole(file, QJsonDocument(QJsonObject{{QStringLiteral("documents"), documents}}).toJson()) ||
+        !file.commit())
+        return saveFailureOf(file);
+    return std::nullopt;
 }
 
 } // namespace
@@ -41,8 +55,10 @@ DevCloud::DevCloud(Options options, QObject* parent)
     : QObject(parent)
     , m_options(std::move(options))
     , m_store(std::make_unique<DocumentStore>())
-    , m_uploads(std::make_unique<UploadService>(m_options.uploadsDir))
-    , m_storage(std::make_unique<StorageService>(m_uploads->directory() + QStringLiteral("/storage")))
+    , m_uploads(std::make_unique<UploadService>(m_options.uploadsDir, maxObjectBytes()))
+    , m_storage(std::make_unique<StorageService>(
+          StorageService::Config{m_uploads->directory() + QStringLiteral("/storage"), maxObjectBytes(),
+                                 m_options.storageLimitBytes, m_options.storageBearerToken}))
     , m_server(new HttpServer([this](const IncomingRequest& r) { return handle(r); }, this)) {
     m_documents = std::make_unique<DocumentApi>(
         *m_store, DocumentApi::Config{m_options.projectId, m_options.apiKey, m_options.defaultPageSize});
@@ -93,17 +109,13 @@ bool DevCloud::loadSeed(const QString& path, QString* error, SeedMerge merge) {
 }
 
 bool DevCloud::saveData(const QString& path, QString* error) const {
-    QJsonObject documents;
-    for (const QString& documentPath : m_store->paths())
-        documents.insert(documentPath, m_store->find(documentPath)->fields);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(QJsonDocument(QJsonObject{{QStringLiteral("documents"), documents}}).toJson()) < 0 ||
-        !file.commit()) {
-        if (error) *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    const std::optional<SaveFailure> failure = writeDocuments(*m_store, path);
+    if (failure && error) *error = failure->reason;
+    return !failure;
+}
+
+qint64 DevCloud::maxObjectBytes() {
+    return reply_limits::picture;
 }
 
 bool DevCloud::putDocument(const QString& path, const QJsonObject& typedFields) {
@@ -214,10 +226,11 @@ std::pair<OutgoingReply, Delivery> DevCloud::handle(const IncomingRequest& reque
                             fault->withoutContentHeaders};
     }
     if (m_options.logRequests) {
+        // One arg() call: the path's own "%2F" must not be taken for a place marker.
         QString line =
             QStringLiteral("%1 %2 -> %3")
-                .arg(QString::fromLatin1(request.method), rawPath)
-                .arg(delivery.closeWithoutReply ? QStringLiteral("(closed)") : QString::number(reply.status));
+                .arg(QString::fromLatin1(request.method), rawPath,
+                     delivery.closeWithoutReply ? QStringLiteral("(closed)") : QString::number(reply.status));
         if (fault) line += QStringLiteral(" [injected]");
         if (UploadService::handlesUpload(request.rawPath))
             line += QStringLiteral(" User-Agent: ") + QString::fromUtf8(request.header("User-Agent"));
@@ -226,13 +239,30 @@ std::pair<OutgoingReply, Delivery> DevCloud::handle(const IncomingRequest& reque
     return {reply, delivery};
 }
 
-OutgoingReply DevCloud::route(const IncomingRequest& request) {
-    if (DocumentApi::handles(request.rawPath)) {
-        bool wrote = false;
-        OutgoingReply reply = m_documents->handle(request, &wrote);
-        if (wrote) emit documentsChanged();
-        return reply;
+OutgoingReply DevCloud::routeDocuments(const IncomingRequest& request) {
+    bool wrote = false;
+    OutgoingReply reply = m_documents->handle(request, &wrote);
+    if (!wrote) return reply;
+    // Acknowledged only once saved: a write the data file cannot take is undone and refused.
+    if (!m_options.dataFile.isEmpty()) {
+        if (const std::optional<SaveFailure> failure = writeDocuments(*m_store, m_options.dataFile)) {
+            m_store->undoLastChange();
+            const bool full = failure->status == 507;
+            return OutgoingReply::json(failure->status,
+                                       QJsonObject{{QStringLiteral("error"),
+                                                    QJsonObject{{QStringLiteral("code"), failure->status},
+                                                                {QStringLiteral("message"), failure->reason},
+                                                                {QStringLiteral("status"),
+                                                                 full ? QStringLiteral("RESOURCE_EXHAUSTED")
+                                                                      : QStringLiteral("INTERNAL")}}}});
+        }
     }
+    emit documentsChanged();
+    return reply;
+}
+
+OutgoingReply DevCloud::route(const IncomingRequest& request) {
+    if (DocumentApi::handles(request.rawPath)) return routeDocuments(request);
     if (OtpService::handles(request.rawPath)) return m_otp->handle(request);
     if (UploadService::handlesUpload(request.rawPath)) return m_uploads->upload(request, baseUrl(), nullptr);
     if (UploadService::handlesFiles(request.rawPath)) return m_uploads->serve(request);

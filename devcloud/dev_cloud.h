@@ -36,6 +36,15 @@ struct DevCloudOptions {
     int requestLogLimit = 1000;                 // the newest requests kept in the log (0: none)
     bool printOtpCodes = false;                 // each issued code as one line on standard output
     bool logRequests = false;                   // one line per request on standard error (no query)
+    // Every REST write is saved here before it is answered; a write that cannot be saved answers
+    // 507 (disk full) or 500 and is undone. Empty: the documents live in memory only.
+    QString dataFile;
+    // Cloud Storage: one object holds at most what the client fetches of a picture (413 beyond), all
+    // objects together at most this (507 beyond; 0: no bound). The upload endpoint's files have the
+    // same bound each.
+    qint64 storageLimitBytes = qint64(256) * 1024 * 1024;
+    // "Authorization: Bearer <it>" reads any storage object (tools, tests); empty: none is accepted.
+    QString storageBearerToken;
 };
 
 // A local stand-in for the cloud services on 127.0.0.1: the document database's REST subset,
@@ -62,6 +71,8 @@ public:
     // Loads a seed or data file ("{baseUrl}" in relative entries needs listen() first).
     bool loadSeed(const QString& path, QString* error, SeedMerge merge = SeedMerge::Overwrite);
     bool saveData(const QString& path, QString* error) const;
+    // The bound of one storage object or uploaded file: what the client fetches of a picture.
+    static qint64 maxObjectBytes();
     bool putDocument(const QString& path, const QJsonObject& typedFields); // stored as given, unchecked
     std::optional<QJsonObject> documentFields(const QString& path) const;
     QStringList documentIds(const QString& collectionPath) const; // in listing order
@@ -128,6 +139,7 @@ private:
     devcloud::OutgoingReply route(const devcloud::IncomingRequest& request);
     std::optional<Fault> takeFault(const QByteArray& method, const QString& rawPath,
                                    const QString& decodedPath);
+    devcloud::OutgoingReply routeDocuments(const devcloud::IncomingRequest& request);
 
     Options m_options;
     std::unique_ptr<devcloud::DocumentStore> m_store;

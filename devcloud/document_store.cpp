@@ -3,6 +3,7 @@
 #include "devcloud/typed_value.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace devcloud {
 
@@ -32,6 +33,7 @@ const StoredDocument& DocumentStore::write(const QString& path, const QJsonObjec
     auto& documents = m_collections[collection];
     auto [it, created] = documents.try_emplace(id);
     StoredDocument& document = it->second;
+    m_lastChange = Change{path, created ? std::nullopt : std::optional(document)};
     if (created) document.createMicros = now;
     document.updateMicros = std::max(now, document.createMicros);
     document.fields = fields;
@@ -41,9 +43,27 @@ const StoredDocument& DocumentStore::write(const QString& path, const QJsonObjec
 bool DocumentStore::remove(const QString& path) {
     const auto [collection, id] = parentAndId(path);
     const auto c = m_collections.find(collection);
-    if (c == m_collections.end() || c->erase(id) == 0) return false;
+    if (c == m_collections.end()) return false;
+    const auto d = c->find(id);
+    if (d == c->end()) return false;
+    m_lastChange = Change{path, d->second};
+    c->erase(d);
     if (c->empty()) m_collections.erase(c);
     return true;
+}
+
+void DocumentStore::undoLastChange() {
+    if (!m_lastChange) return;
+    const Change change = *std::exchange(m_lastChange, std::nullopt);
+    const auto [collection, id] = parentAndId(change.path);
+    if (change.before) {
+        m_collections[collection][id] = *change.before;
+        return;
+    }
+    const auto c = m_collections.find(collection);
+    if (c == m_collections.end()) return;
+    c->erase(id);
+    if (c->empty()) m_collections.erase(c);
 }
 
 QList<std::pair<QString, const StoredDocument*>>

@@ -34,15 +34,26 @@ public:
     // Creates the document or replaces its fields (keeping its createTime).
     const StoredDocument& write(const QString& path, const QJsonObject& fields);
     bool remove(const QString& path);
+    // Puts back what the last write() or remove() replaced (a change that could not be kept).
+    void undoLastChange();
     // The direct children of a collection, ordered by document id.
     QList<std::pair<QString, const StoredDocument*>> children(const QString& collectionPath) const;
     QStringList paths() const; // every document path, grouped by collection
-    void clear() { m_collections.clear(); }
+    void clear() {
+        m_collections.clear();
+        m_lastChange.reset();
+    }
 
 private:
     static std::pair<QString, QByteArray> parentAndId(const QString& path);
 
+    struct Change {
+        QString path;
+        std::optional<StoredDocument> before; // none: the document was created
+    };
+
     QHash<QString, std::map<QByteArray, StoredDocument>> m_collections;
+    std::optional<Change> m_lastChange;
 };
 
 } // namespace devcloud

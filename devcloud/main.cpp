@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSocketNotifier>
-#include <QTimer>
 #include <QUrl>
 
 #include <csignal>
@@ -89,6 +88,17 @@ int main(int argc, char** argv) {
     options.printOtpCodes = true;
     options.logRequests = true;
     options.requestLogLimit = 0;
+    options.dataFile = dataPath; // each write is saved before it is answered
+    const QString storageLimit = qEnvironmentVariable("PELMORA_DEVCLOUD_STORAGE_MB");
+    if (!storageLimit.isEmpty()) {
+        bool limitOk = false;
+        const qint64 megabytes = storageLimit.toLongLong(&limitOk);
+        if (!limitOk || megabytes < 0 || megabytes > qint64(1) << 30) {
+            printError(QStringLiteral("invalid PELMORA_DEVCLOUD_STORAGE_MB %1").arg(storageLimit));
+            return 2;
+        }
+        options.storageLimitBytes = megabytes * 1024 * 1024;
+    }
     if (!dataPath.isEmpty()) {
         // Uploaded pictures live next to the data file, so the demo keeps them too.
         const QFileInfo data(dataPath);
@@ -125,18 +135,6 @@ int main(int argc, char** argv) {
     std::printf("listening on %s\n", cloud.baseUrl().toUtf8().constData());
     std::fflush(stdout);
 
-    auto save = [&] {
-        QString saveError;
-        if (!dataPath.isEmpty() && !cloud.saveData(dataPath, &saveError)) printError(saveError);
-    };
-    QTimer saveTimer;
-    saveTimer.setSingleShot(true);
-    saveTimer.setInterval(1000);
-    QObject::connect(&saveTimer, &QTimer::timeout, save);
-    QObject::connect(&cloud, &DevCloud::documentsChanged, &saveTimer, [&] {
-        if (!saveTimer.isActive()) saveTimer.start();
-    });
-
     // SIGINT/SIGTERM: leave the event loop, save, exit 0.
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) {
         printError(QStringLiteral("cannot set up signal handling"));
@@ -156,7 +154,8 @@ int main(int argc, char** argv) {
     sigaction(SIGTERM, &action, nullptr);
 
     app.exec();
-    saveTimer.stop();
-    save();
+    // What the seed added to a loaded data file is kept too.
+    QString saveError;
+    if (!dataPath.isEmpty() && !cloud.saveData(dataPath, &saveError)) printError(saveError);
     return 0;
 }

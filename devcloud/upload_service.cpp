@@ -1,5 +1,7 @@
 #include "devcloud/upload_service.h"
 
+#include "devcloud/save_failure.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -99,7 +101,8 @@ QByteArray contentTypeFor(const QString& name) {
 
 } // namespace
 
-UploadService::UploadService(const QString& directory) {
+UploadService::UploadService(const QString& directory, qint64 maxFileBytes)
+    : m_maxFileBytes(maxFileBytes) {
     if (directory.isEmpty()) {
         m_temporary = std::make_unique<QTemporaryDir>();
         m_directory = m_temporary->path();
@@ -147,10 +150,21 @@ OutgoingReply UploadService::upload(const IncomingRequest& request, const QStrin
         !parts->first().disposition.contains("filename"))
         return OutgoingReply::text(400, "Expected exactly one part named \"file\" with a file name\n");
 
+    const QByteArray& content = parts->first().content;
+    if (m_maxFileBytes > 0 && content.size() > m_maxFileBytes)
+        return OutgoingReply::text(413, "The file is larger than " + QByteArray::number(m_maxFileBytes) +
+                                            " bytes\n");
+
     const QString name = safeUniqueName(QString::fromUtf8(parts->first().disposition.value("filename")));
     QFile file(QDir(m_directory).filePath(name));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(parts->first().content) < 0)
-        return OutgoingReply::text(500, "Could not store the file\n");
+    // Answered only once the whole file is on disk; a part of one is not left behind.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || !writeWhole(file, content) ||
+        !file.flush()) {
+        const SaveFailure failure = saveFailureOf(file);
+        if (file.isOpen()) file.remove();
+        return OutgoingReply::text(failure.status,
+                                   "Could not store the file: " + failure.reason.toUtf8() + "\n");
+    }
     if (storedName) *storedName = name;
     return OutgoingReply::text(
         200, (publicBase + QStringLiteral("/uploads/files/") + name + QLatin1Char('\n')).toUtf8());

@@ -11,10 +11,12 @@
 namespace devcloud {
 
 // The upload endpoint: a multipart POST with one part "file" is stored under the uploads folder
-// and answered with its public URL; GET serves the stored files back.
+// and answered with its public URL once it is kept; GET serves the stored files back.
 class UploadService {
 public:
-    explicit UploadService(const QString& directory); // empty: a private temporary folder
+    // directory empty: a private temporary folder; maxFileBytes: one file's bound (0: none), a larger
+    // upload answers 413.
+    explicit UploadService(const QString& directory, qint64 maxFileBytes = 0);
 
     static bool handlesUpload(const QByteArray& rawPath) { return rawPath == "/uploads/upload.php"; }
     static bool handlesFiles(const QByteArray& rawPath) { return rawPath.startsWith("/uploads/files/"); }
@@ -33,6 +35,7 @@ public:
 private:
     std::unique_ptr<QTemporaryDir> m_temporary;
     QString m_directory;
+    qint64 m_maxFileBytes = 0;
 };
 
 } // namespace devcloud

@@ -62,8 +62,8 @@ QCoro::Task<bool> HostLookupProbe::probe(const QString& hostName, std::chrono::m
     const Resolver resolver = m_resolver;
     const QDeadlineTimer until(deadline);
     const auto timedOut = [&] {
-        return probeError(
-            QStringLiteral("DNS lookup of %1 timed out after %2 ms").arg(host).arg(deadline.count()));
+        return probeError(QStringLiteral("DNS lookup of %1 timed out after %2 ms")
+                              .arg(host, QString::number(deadline.count())));
     };
 
     for (;;) {

@@ -115,17 +115,21 @@ QCoro::Task<ObjectMetadata> uploadObject(QString objectName, QByteArray bytes, Q
     co_return metadataFrom(r, "upload", objectName);
 }
 
-QCoro::Task<ObjectMetadata> getMetadata(QString objectName, std::chrono::milliseconds deadline) {
+QCoro::Task<ObjectMetadata> getMetadata(QString objectName, QString downloadToken,
+                                        std::chrono::milliseconds deadline) {
     HttpRequest request;
     request.url = objectUrl(objectName);
+    if (!downloadToken.isEmpty())
+        request.url.setQuery(QStringLiteral("token=") + encoded(downloadToken), QUrl::StrictMode);
     request.deadline = deadline;
     request.maxBodyBytes = reply_limits::storageMetadata;
     const HttpResponse r = co_await HttpClient::send(std::move(request));
     co_return metadataFrom(r, "download URL", objectName);
 }
 
-QCoro::Task<QString> getDownloadUrl(QString objectName, std::chrono::milliseconds deadline) {
-    const ObjectMetadata m = co_await getMetadata(objectName, deadline);
+QCoro::Task<QString> getDownloadUrl(QString objectName, QString downloadToken,
+                                    std::chrono::milliseconds deadline) {
+    const ObjectMetadata m = co_await getMetadata(objectName, downloadToken, deadline);
     if (m.downloadTokens.isEmpty()) throw StorageError("download URL: the object has no download token");
     co_return downloadUrl(objectName, m.downloadTokens.first()).toString(QUrl::FullyEncoded);
 }

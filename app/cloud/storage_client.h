@@ -37,10 +37,14 @@ QUrl objectUrl(const QString& objectName);
 QUrl downloadUrl(const QString& objectName, const QString& token);
 
 // One multipart upload (X-Goog-Upload-Protocol: multipart): the JSON metadata, then the bytes unchanged.
+// The reply's metadata carries the new object's download token.
 QCoro::Task<ObjectMetadata> uploadObject(QString objectName, QByteArray bytes, QString contentType,
                                          std::chrono::milliseconds deadline);
-QCoro::Task<ObjectMetadata> getMetadata(QString objectName, std::chrono::milliseconds deadline);
-// The metadata's first download token made into the object's public address.
-QCoro::Task<QString> getDownloadUrl(QString objectName, std::chrono::milliseconds deadline);
+// An object is private: its metadata is read with one of its download tokens (?token=).
+QCoro::Task<ObjectMetadata> getMetadata(QString objectName, QString downloadToken,
+                                        std::chrono::milliseconds deadline);
+// The object's public address, made of the first download token its metadata names.
+QCoro::Task<QString> getDownloadUrl(QString objectName, QString downloadToken,
+                                    std::chrono::milliseconds deadline);
 
 } // namespace StorageClient

@@ -9,11 +9,10 @@
 namespace {
 
 QString cacheKey(const QString& url, QSize bounds, PictureFit fit) {
+    // One arg() call: a "%2F" inside the address is no place marker.
     return QStringLiteral("%1|%2x%3|%4")
-        .arg(url)
-        .arg(bounds.width())
-        .arg(bounds.height())
-        .arg(fit == PictureFit::Cover ? 'c' : 'f');
+        .arg(url, QString::number(bounds.width()), QString::number(bounds.height()),
+             fit == PictureFit::Cover ? QStringLiteral("c") : QStringLiteral("f"));
 }
 
 int costKb(qsizetype bytes) {

@@ -183,7 +183,9 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
         aborted = why;
         raw->abort();
     };
+    // Precise: a coarse timer may fire up to 5 % early, ending a 25-s exchange before 24 s.
     QTimer deadline;
+    deadline.setTimerType(Qt::PreciseTimer);
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, raw, [&] { abortWith(Abort::Deadline); });
     deadline.start(request.deadline);
@@ -199,6 +201,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
     });
 
     QTimer bodyGuard;
+    bodyGuard.setTimerType(Qt::PreciseTimer);
     bodyGuard.setSingleShot(true);
     if (request.deadlineKind == HttpRequest::Deadline::UntilStatus) {
         QObject::connect(&bodyGuard, &QTimer::timeout, raw, [&] { abortWith(Abort::BodyStalled); });
@@ -217,10 +220,9 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
     deadline.stop();
     bodyGuard.stop();
 
-    HttpResponse response = readResponse(*raw, request, aborted);
-    // A connection that broke is not handed to the next request.
-    if (!response.hasStatus) manager().clearConnectionCache();
-    co_return response;
+    // Qt closes the connection of an aborted or broken exchange itself. Clearing the connection cache
+    // here would also stop the manager's worker, and with it every other exchange in flight.
+    co_return readResponse(*raw, request, aborted);
 }
 
 HttpResponse HttpClient::readResponse(QNetworkReply& reply, const HttpRequest& request, Abort abort) {

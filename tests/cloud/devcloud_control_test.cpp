@@ -358,3 +358,34 @@ TEST(DevCloudProgram, AnUnreadableDataFileStopsItAndIsLeftAsItIs) {
         EXPECT_EQ(file.readAll(), content);
     }
 }
+
+TEST(DevCloudProgram, LogsPathsAsSentAndRefusesWhatItCannotSave) {
+    // The data file's folder is a regular file: nothing can be saved there, whoever runs the test.
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    RunningProgram program;
+    ASSERT_TRUE(program.start({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--seed"),
+                               QStringLiteral(PELMORA_DEMO_SEED), QStringLiteral("--data"),
+                               dir.filePath(QStringLiteral("blocker/data.json"))}))
+        << program.process.readAllStandardError().toStdString();
+
+    const QString object =
+        QStringLiteral("/v0/b/pelmora-dev.appspot.com/o/profile_images%2F9876543210_1709610000123.jpg");
+    EXPECT_EQ(call("GET", program.baseUrl() + object).status, 403);
+    const QString document = QStringLiteral("/v1/projects/pelmora-dev/databases/(default)/documents/users/"
+                                            "9876543210/diagnostic_test/ping");
+    const HttpResponse written = call("PATCH", program.baseUrl() + document + "?key=program-key",
+                                      R"({"fields":{"status":{"stringValue":"ok"}}})");
+    EXPECT_EQ(written.status, 500);
+    EXPECT_TRUE(written.body.contains("cannot write")) << written.body.toStdString();
+    EXPECT_EQ(call("GET", program.baseUrl() + document).status, 404);
+    program.stop();
+
+    const QString log = QString::fromUtf8(program.process.readAllStandardError());
+    EXPECT_TRUE(log.contains(QStringLiteral("GET ") + object + QStringLiteral(" -> 403\n")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("PATCH ") + document + QStringLiteral(" -> 500\n")))
+        << log.toStdString();
+}

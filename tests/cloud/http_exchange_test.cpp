@@ -9,12 +9,15 @@
 #include "providers/my_auth_provider.h"
 #include "support/cloud_app_fixture.h"
 
+#include <QCoroTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 
 #include <functional>
 #include <list>
+#include <vector>
 
 using namespace testing_support;
 using namespace std::chrono_literals;
@@ -195,7 +198,7 @@ protected:
              }},
             {"storage metadata", reply_limits::storageMetadata,
              [] {
-                 return errorOf(StorageClient::getMetadata(QStringLiteral("profile_images/1_2.jpg"), 5s));
+                 return errorOf(StorageClient::getMetadata(QStringLiteral("profile_images/1_2.jpg"), {}, 5s));
              }},
             {"today's statistics", reply_limits::screenshotQuery,
              [this] {
@@ -354,7 +357,9 @@ TEST_F(HttpExchangeTest, RepliesQuotedInLogsAndErrorsAreCut) {
          }},
         {"storage error message",
          "HTTP/1.1 500 Internal\r\nContent-Length: " + QByteArray::number(json.size()) + "\r\n\r\n" + json,
-         [] { return errorOf(StorageClient::getMetadata(QStringLiteral("profile_images/1_2.jpg"), 5s)); }},
+         [] {
+             return errorOf(StorageClient::getMetadata(QStringLiteral("profile_images/1_2.jpg"), {}, 5s));
+         }},
         {"statistics refused", "HTTP/1.1 500 Internal\r\nContent-Length: 12004\r\n\r\n" + body,
          [this] { return errorOf(auth.refreshStats(QStringLiteral("1"))); }},
     };
@@ -375,4 +380,72 @@ TEST_F(HttpExchangeTest, RepliesQuotedInLogsAndErrorsAreCut) {
         EXPECT_TRUE(error.contains(QLatin1String("bbbb")) || error.contains(QLatin1String("mmmm")) ||
                     log.lines().join(QLatin1Char('\n')).contains(QLatin1String("bbbb")));
     }
+}
+
+TEST_F(HttpExchangeTest, AFailedExchangeNeverHoldsUpAnotherInFlight) {
+    // A closed port, a reply past its bound, a server that never answers.
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        closedPort = probe.serverPort();
+    }
+    RawReplyServer tooLarge(replyHead("5000") + "{", false);
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    const struct {
+        const char* name;
+        QString url;
+        std::chrono::milliseconds deadline;
+    } failures[] = {
+        {"refused", QStringLiteral("http://127.0.0.1:%1/any").arg(closedPort), 5s},
+        {"too large", tooLarge.base() + QStringLiteral("/any"), 5s},
+        {"timed out", QStringLiteral("http://127.0.0.1:%1/any").arg(silent.serverPort()), 300ms},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.name);
+        DevCloud::Fault slow;
+        slow.delayMs = 1500;
+        cloud->injectFault("GET", QStringLiteral("/users/1$"), slow);
+        HttpRequest slowRequest;
+        slowRequest.url = QUrl(cloud->documentRestBase() + QStringLiteral("users/1"));
+        slowRequest.deadline = 6s;
+        QCoro::Task<HttpResponse> inFlight = HttpClient::send(slowRequest);
+
+        HttpRequest failing;
+        failing.url = QUrl(f.url);
+        failing.deadline = f.deadline;
+        failing.maxBodyBytes = 100;
+        const HttpResponse failed = run(HttpClient::send(failing));
+        EXPECT_FALSE(failed.hasStatus);
+
+        // The slow one gets its reply, long before its deadline.
+        const HttpResponse answered = run(std::move(inFlight));
+        EXPECT_TRUE(answered.hasStatus) << answered.error.toStdString();
+        EXPECT_FALSE(answered.timedOut);
+    }
+}
+
+TEST_F(HttpExchangeTest, ADeadlineNeverEndsAnExchangeEarly) {
+    // Exchanges with a server that never answers, started across a whole second so that their
+    // deadlines fall at every fraction of one: each is ended by its deadline, never before it.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    const QUrl url(QStringLiteral("http://127.0.0.1:%1/any").arg(silent.serverPort()));
+    constexpr auto deadline = 1000ms;
+    const auto timedExchange = [url, deadline](std::chrono::milliseconds startAfter) -> QCoro::Task<qint64> {
+        co_await QCoro::sleepFor(startAfter);
+        HttpRequest request;
+        request.url = url;
+        request.deadline = deadline;
+        QElapsedTimer clock;
+        clock.start();
+        const HttpResponse r = co_await HttpClient::send(request);
+        co_return r.timedOut ? clock.elapsed() : -1;
+    };
+    std::vector<QCoro::Task<qint64>> exchanges;
+    for (int i = 0; i < 12; ++i)
+        exchanges.push_back(timedExchange(std::chrono::milliseconds(i * 83)));
+    for (auto& exchange : exchanges)
+        EXPECT_GE(run(std::move(exchange)), deadline.count());
 }

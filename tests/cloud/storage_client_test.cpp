@@ -56,7 +56,13 @@ TEST_F(StorageClientTest, UploadThenDownloadUrlServesTheSameBytes) {
     EXPECT_EQ(stored->bytes, bytes);
     EXPECT_EQ(stored->contentType, QStringLiteral("image/jpeg"));
 
-    const QString url = run(StorageClient::getDownloadUrl(name, std::chrono::seconds(5)));
+    const QString url =
+        run(StorageClient::getDownloadUrl(name, uploaded.downloadTokens.first(), std::chrono::seconds(5)));
+    // The metadata was asked for with the object's token: the object is private.
+    const auto metadataReads = cloud->requests("GET", QStringLiteral("^/v0/b/.*/o/"));
+    ASSERT_EQ(metadataReads.size(), 1);
+    EXPECT_EQ(metadataReads[0].query.queryItemValue(QStringLiteral("token")),
+              uploaded.downloadTokens.first());
     EXPECT_EQ(url,
               cloud->storageRestBase() +
                   QStringLiteral("b/pelmora-test.appspot.com/o/profile_images%2F9876543210_1709610000123.jpg"
@@ -74,7 +80,7 @@ TEST_F(StorageClientTest, UploadThenDownloadUrlServesTheSameBytes) {
 TEST_F(StorageClientTest, FailuresCarryTheServiceMessageAndUnsafeIdsNameNothing) {
     try {
         run(StorageClient::getDownloadUrl(QStringLiteral("profile_images/missing.jpg"),
-                                          std::chrono::seconds(5)));
+                                          QStringLiteral("any-token"), std::chrono::seconds(5)));
         ADD_FAILURE() << "no error for a missing object";
     } catch (const StorageError& e) {
         EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("download URL: HTTP 404: Not Found."));
@@ -125,20 +131,22 @@ TEST_F(StorageClientTest, TheDevCloudChecksTheUploadShapeAndKeepsObjectsAcrossRe
     EXPECT_EQ(send("POST", objects, "raw", {{"Content-Type", "image/jpeg"}}).status, 400);
 
     QTemporaryDir folder;
+    QString token;
     DevCloud::Options o = options();
     o.uploadsDir = folder.path();
     {
         DevCloud first(o);
         ASSERT_NE(first.listen(0), 0);
         ScopedSetting at(QStringLiteral("storageRestBase"), first.storageRestBase());
-        run(StorageClient::uploadObject(QStringLiteral("profile_images/kept_1.jpg"), "kept bytes",
-                                        QStringLiteral("image/jpeg"), std::chrono::seconds(5)));
+        token = run(StorageClient::uploadObject(QStringLiteral("profile_images/kept_1.jpg"), "kept bytes",
+                                                QStringLiteral("image/jpeg"), std::chrono::seconds(5)))
+                    .downloadTokens.value(0);
     }
     DevCloud second(o);
     ASSERT_NE(second.listen(0), 0);
     ScopedSetting at(QStringLiteral("storageRestBase"), second.storageRestBase());
     EXPECT_EQ(second.storageObjectNames(bucket), QStringList{QStringLiteral("profile_images/kept_1.jpg")});
-    const QString url = run(
-        StorageClient::getDownloadUrl(QStringLiteral("profile_images/kept_1.jpg"), std::chrono::seconds(5)));
+    const QString url = run(StorageClient::getDownloadUrl(QStringLiteral("profile_images/kept_1.jpg"), token,
+                                                          std::chrono::seconds(5)));
     EXPECT_EQ(send("GET", url).body, QByteArray("kept bytes"));
 }

@@ -108,9 +108,11 @@ QCoro::Task<> pickAndUpdateProfileImage(QPointer<IdCardView> card, ProfilePictur
 
         const QString objectName = StorageClient::profileImageObjectName(userId, Clock::nowMs());
         const Timings& t = Timings::current();
-        co_await StorageClient::uploadObject(objectName, bytes, QStringLiteral("image/jpeg"),
-                                             t.uploadDeadline);
-        const QString url = co_await StorageClient::getDownloadUrl(objectName, t.restRead);
+        const StorageClient::ObjectMetadata uploaded = co_await StorageClient::uploadObject(
+            objectName, bytes, QStringLiteral("image/jpeg"), t.uploadDeadline);
+        // The object is private: its address is asked for with the token the upload gave it.
+        const QString url =
+            co_await StorageClient::getDownloadUrl(objectName, uploaded.downloadTokens.value(0), t.restRead);
         if (!services.database) throw ProfilePictureError("the document database is not initialised");
         QStringList userDocument{QStringLiteral("users"), userId};
         QVariantMap fields{{QStringLiteral("profileImage"), url}};
