@@ -18,6 +18,7 @@
 #include "screens/home_screen/user_card.h"
 #include "screens/mini_window/mini_window.h"
 #include "session/system_status.h"
+#include "widgets/build_toast.h"
 
 #include <QApplication>
 #include <QLayout>
@@ -32,6 +33,20 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The cards' column, scrolled up and down only: the window is never narrower than the cards need, so
+// none is cut at the right edge.
+class CardsScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize minimumSizeHint() const override {
+        QSize hint = QScrollArea::minimumSizeHint();
+        if (const QWidget* cards = widget())
+            hint.setWidth(qMax(hint.width(), cards->minimumSizeHint().width() +
+                                                 verticalScrollBar()->sizeHint().width() + 2 * frameWidth()));
+        return hint;
+    }
+};
 
 HomeServices servicesOfRoot() {
     MyApp* app = MyApp::instance();
@@ -83,6 +98,7 @@ HomeScreen::HomeScreen(HomeServices services, QWidget* parent)
 HomeScreen::~HomeScreen() = default;
 
 void HomeScreen::dispose() {
+    if (m_mini->isVisibleTo(this)) BuildToast::holdBack(this, false);
     m_state->dispose();
 }
 
@@ -115,7 +131,7 @@ void HomeScreen::build() {
     cards->addWidget(m_announcement);
     cards->addStretch(1);
 
-    m_scroll = new QScrollArea(this);
+    m_scroll = new CardsScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("homeScroll"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -225,6 +241,8 @@ void HomeScreen::showMode(bool mini) {
                        static_cast<QWidget*>(m_statusBar)})
         w->setVisible(!mini);
     m_mini->setVisible(mini);
+    // No toast over the mini window's buttons: they wait for the normal window.
+    BuildToast::holdBack(this, mini);
     if (!mini) {
         // Back from the mini window: bring the main view up to date.
         m_header->setPinned(m_state->isPinned());
