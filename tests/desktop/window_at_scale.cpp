@@ -1,7 +1,7 @@
 // The real window at the display scale in QT_SCALE_FACTOR (2 on a 1920 × 1080 screen leaves 960 × 540
 // logical pixels, less than the 420 × 700 window): everything stays on the screen and takes real
 // clicks, a toast lets clicks through, the mini window stays on the screen and off the taskbar, a
-// dialog open when the window shrinks comes back with it, and the salary dialog fits.
+// dialog open when the window shrinks comes back with it, and the employee dialogs fit.
 #include "desktop_harness.h"
 
 #include "screens/home_screen/glassy_widgets.h"
@@ -135,25 +135,43 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return schedule.isNull(); }, 5000));
     }
 
-    void theSalaryDialogFitsTheWindow() {
-        QuickActionButton* salary = nullptr;
-        for (QuickActionButton* b : home->sessionCard()->quickActions())
-            if (b->objectName() == QLatin1String("salaryAction")) salary = b;
-        QVERIFY(salary);
-        QVERIFY(clickOn(salary));
-        QVERIFY(QTest::qWaitFor([&] { return dialogNamed(window(), QStringLiteral("salaryReportDialog")); },
-                                5000));
-        OverlayDialog* dialog = dialogNamed(window(), QStringLiteral("salaryReportDialog"));
-        QTest::qWait(300);
+    // Each dialog a user opens from the main view lies whole on the screen.
+    void everyDialogFitsTheWindow_data() {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("salary") << QStringLiteral("salaryAction") << QStringLiteral("salaryReportDialog");
+        QTest::newRow("screenshots") << QStringLiteral("screenshotsAction")
+                                     << QStringLiteral("screenshotGalleryDialog");
+        QTest::newRow("my reports") << QStringLiteral("myReportsAction")
+                                    << QStringLiteral("pastReportsDialog");
+        QTest::newRow("profile") << QStringLiteral("profileAction")
+                                 << QStringLiteral("companyAndIdCardDialog");
+        QTest::newRow("daily report")
+            << QStringLiteral("submitReportButton") << QStringLiteral("reportDialog");
+        QTest::newRow("schedule") << QString() << QStringLiteral("weeklyScheduleDialog");
+    }
+
+    void everyDialogFitsTheWindow() {
+        QFETCH(QString, opener);
+        QFETCH(QString, dialog);
+        QWidget* control =
+            opener.isEmpty() ? home->header()->calendarButton() : home->findChild<QWidget*>(opener);
+        QVERIFY(control);
+        QVERIFY(clickOn(control));
+        QVERIFY(QTest::qWaitFor([&] { return dialogNamed(window(), dialog); }, 5000));
+        QPointer<OverlayDialog> open = dialogNamed(window(), dialog);
+        QTest::qWait(500); // loaded and laid out
+        QVERIFY(open);
         const QRect area = window()->screen()->availableGeometry();
-        QVERIFY2(area.contains(globalRect(dialog->card())), qPrintable(describe(globalRect(dialog->card()))));
-        // Every control of the card is whole inside it.
-        for (QWidget* control : dialog->card()->findChildren<QAbstractButton*>()) {
-            if (!control->isVisibleTo(dialog->card())) continue;
-            const QRect at(control->mapTo(dialog->card(), QPoint(0, 0)), control->size());
-            QVERIFY2(dialog->card()->rect().contains(at), qPrintable(control->objectName() + describe(at)));
+        QVERIFY2(area.contains(globalRect(open->card())), qPrintable(describe(globalRect(open->card()))));
+        // Every button of the card is whole inside it.
+        for (QWidget* button : open->card()->findChildren<QAbstractButton*>()) {
+            if (!button->isVisibleTo(open->card())) continue;
+            const QRect at(button->mapTo(open->card(), QPoint(0, 0)), button->size());
+            QVERIFY2(open->card()->rect().contains(at), qPrintable(button->objectName() + describe(at)));
         }
-        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTest::keyClick(open, Qt::Key_Escape);
+        QVERIFY(QTest::qWaitFor([&] { return open.isNull(); }, 5000));
     }
 
 private:
