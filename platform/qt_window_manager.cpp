@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QTimer>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
@@ -243,7 +244,19 @@ bool QtWindowManager::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::Move:
     case QEvent::Resize:
-        if (m_refitOnFrame && m_window->frameGeometry().size() != m_window->size()) fitInto(m_refitArea);
+    case QEvent::Paint:
+    case QEvent::WindowActivate:
+        // The frame becomes known some time after the window manager decorated the window; looked
+        // at once the event is done (not inside a paint).
+        if (m_refitOnFrame && m_refitDeadline.hasExpired()) m_refitOnFrame = false; // no frame comes
+        if (m_refitOnFrame && !m_refitCheckPending) {
+            m_refitCheckPending = true;
+            QTimer::singleShot(0, this, [this] {
+                m_refitCheckPending = false;
+                if (m_refitOnFrame && m_window && m_window->frameGeometry().size() != m_window->size())
+                    fitInto(m_refitArea);
+            });
+        }
         break;
     case QEvent::Close:
         if (m_preventClose) {
@@ -331,4 +344,5 @@ void QtWindowManager::fitInto(const QRect& area) {
     // it is, so the title bar and the bottom edge stay on the screen.
     m_refitOnFrame = frame.size() == w->size() && !w->windowFlags().testFlag(Qt::FramelessWindowHint);
     m_refitArea = area;
+    m_refitDeadline.setRemainingTime(std::chrono::seconds(3));
 }

@@ -3,6 +3,7 @@
 #include "platform/screen_geometry.h"
 #include "platform/window_manager.h"
 
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QWidget>
 
@@ -72,5 +73,7 @@ private:
     bool m_manualDrag = false;
     QPoint m_dragOffset;
     bool m_refitOnFrame = false;
+    bool m_refitCheckPending = false;
+    QDeadlineTimer m_refitDeadline;
     QRect m_refitArea;
 };

@@ -17,6 +17,7 @@
 
 #include <QProcess>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyleHints>
 #include <QTest>
 #include <QWindow>
@@ -63,7 +64,7 @@ private slots:
     void theWindowAndItsControlsLieOnTheScreen() {
         QTest::qWait(200);
         const QRect area = window()->screen()->availableGeometry();
-        QVERIFY2(area.contains(window()->frameGeometry()), qPrintable(describe(window()->frameGeometry())));
+        QVERIFY2(onTheScreen(), qPrintable(describe(window()->frameGeometry())));
         for (QWidget* w : {static_cast<QWidget*>(home->header()->diagnosticsButton()),
                            static_cast<QWidget*>(home->header()->calendarButton()),
                            static_cast<QWidget*>(home->header()->pinButton()),
@@ -97,9 +98,11 @@ private slots:
         QVERIFY(clickOn(home->header()->minimizeButton()));
         QVERIFY(QTest::qWaitFor([&] { return s.isPipMode(); }, 5000));
         QTest::qWait(200);
-        QCOMPARE(window()->size(), QSize(178, 78));
-        QVERIFY2(window()->screen()->availableGeometry().contains(window()->frameGeometry()),
-                 qPrintable(describe(window()->frameGeometry())));
+        // At a fractional scale a window manager may round the device size down by a pixel.
+        const QSize mini = window()->size();
+        QVERIFY2(qAbs(mini.width() - 178) <= 1 && qAbs(mini.height() - 78) <= 1,
+                 qPrintable(describe(QRect({}, mini))));
+        QVERIFY2(onTheScreen(), qPrintable(describe(window()->frameGeometry())));
         const QString states = xprop(nativeWindow(), QStringLiteral("_NET_WM_STATE"));
         QVERIFY2(states.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")), qPrintable(states));
         QVERIFY2(states.contains(QStringLiteral("_NET_WM_STATE_SKIP_PAGER")), qPrintable(states));
@@ -112,8 +115,7 @@ private slots:
         QTest::qWait(200);
         QVERIFY(!xprop(nativeWindow(), QStringLiteral("_NET_WM_STATE"))
                      .contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")));
-        QVERIFY2(window()->screen()->availableGeometry().contains(window()->frameGeometry()),
-                 qPrintable(describe(window()->frameGeometry())));
+        QVERIFY2(onTheScreen(), qPrintable(describe(window()->frameGeometry())));
     }
 
     void aDialogOpenWhenTheWindowShrinksComesBackWithIt() {
@@ -160,16 +162,25 @@ private slots:
         QVERIFY(clickOn(control));
         QVERIFY(QTest::qWaitFor([&] { return dialogNamed(window(), dialog); }, 5000));
         QPointer<OverlayDialog> open = dialogNamed(window(), dialog);
-        QTest::qWait(500); // loaded and laid out
         QVERIFY(open);
+        // Once loaded and laid out, the card lies on the screen and every button of it is whole
+        // inside it.
         const QRect area = window()->screen()->availableGeometry();
-        QVERIFY2(area.contains(globalRect(open->card())), qPrintable(describe(globalRect(open->card()))));
-        // Every button of the card is whole inside it.
-        for (QWidget* button : open->card()->findChildren<QAbstractButton*>()) {
-            if (!button->isVisibleTo(open->card())) continue;
-            const QRect at(button->mapTo(open->card(), QPoint(0, 0)), button->size());
-            QVERIFY2(open->card()->rect().contains(at), qPrintable(button->objectName() + describe(at)));
-        }
+        QString misplaced;
+        const bool fits = QTest::qWaitFor(
+            [&] {
+                misplaced.clear();
+                if (!area.contains(globalRect(open->card())))
+                    misplaced = QStringLiteral("card") + describe(globalRect(open->card()));
+                for (QWidget* button : open->card()->findChildren<QAbstractButton*>()) {
+                    if (!button->isVisibleTo(open->card())) continue;
+                    const QRect at(button->mapTo(open->card(), QPoint(0, 0)), button->size());
+                    if (!open->card()->rect().contains(at)) misplaced = button->objectName() + describe(at);
+                }
+                return misplaced.isEmpty();
+            },
+            5000);
+        QVERIFY2(fits, qPrintable(misplaced));
         QTest::keyClick(open, Qt::Key_Escape);
         QVERIFY(QTest::qWaitFor([&] { return open.isNull(); }, 5000));
     }
@@ -177,6 +188,13 @@ private slots:
 private:
     QWidget* window() { return &app.window(); }
     WId nativeWindow() { return window()->windowHandle() ? window()->windowHandle()->winId() : 0; }
+
+    // A window manager decorates the window a moment after it changes: its frame is allowed that time.
+    bool onTheScreen() {
+        return QTest::qWaitFor(
+            [&] { return window()->screen()->availableGeometry().contains(window()->frameGeometry()); },
+            3000);
+    }
 
     static QString describe(const QRect& r) {
         return QStringLiteral(" %1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
@@ -186,6 +204,10 @@ private:
     bool clickOn(QWidget* w) {
         // Not so soon after an earlier click that the two make a double click.
         QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
+        // Scrolled into view first, as a user does where the window is short.
+        for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(p)) scroll->ensureWidgetVisible(w);
+        QTest::qWait(50);
         const QPoint logical = w->mapToGlobal(w->rect().center());
         const double ratio = w->screen()->devicePixelRatio();
         return xdotool({QStringLiteral("mousemove"), QString::number(std::lround(logical.x() * ratio)),
