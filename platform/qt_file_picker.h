@@ -8,3 +8,6 @@ class PLATFORM_EXPORT QtFilePicker final : public FilePicker {
 public:
     QCoro::Task<std::optional<QString>> pickImageFile(QWidget* context) override;
 };
+
+// Where the picture picker starts: the pictures folder when it exists, else the home folder.
+PLATFORM_EXPORT QString imagePickerStartFolder();

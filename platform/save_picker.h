@@ -18,7 +18,7 @@ struct SavePickerError : std::runtime_error {
 struct SaveRequest {
     QString title;
     QString suggestedName; // a file name, without folders
-    QString directory;     // where the dialog starts; empty: the system's choice
+    QString directory;     // where the dialog starts, made when missing; empty: the home folder
     QString filter;        // e.g. "PDF (*.pdf)"
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/cloud/plain_value.h"
 
+#include <QDateTime>
 #include <QLocale>
 
 #include <cmath>
@@ -23,6 +24,26 @@ QList<std::pair<QString, QVariant>> reportFields(const QString& description, qin
 qint64 reportTimestampMs(const QVariant& stored) {
     if (kindOf(stored) == ValueKind::Integer) return stored.toLongLong();
     return parseWholeNumber(storedValueText(stored)).value_or(0);
+}
+
+std::optional<QDate> reportPayDay(const QVariant& timestamp) {
+    qint64 ms = 0;
+    switch (kindOf(timestamp)) {
+    case ValueKind::Integer:
+        ms = timestamp.toLongLong();
+        break;
+    case ValueKind::Real: {
+        // A console that writes numbers as doubles still wrote a whole millisecond count.
+        const double d = timestamp.toDouble();
+        if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 9.0e15) return std::nullopt;
+        ms = qint64(d);
+        break;
+    }
+    default:
+        return std::nullopt;
+    }
+    if (!isRepresentableMs(ms)) return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(ms).date();
 }
 
 bool isRepresentableMs(qint64 ms) {

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
+
 #include <utility>
 
 // The daily report document users/<userId>/reports/<reportId>: one per employee and day, written
@@ -23,6 +25,11 @@ QList<std::pair<QString, QVariant>> reportFields(const QString& description, qin
 // A stored `timestamp`: a whole number is taken as it is; any other value is read as decimal text,
 // 0 when that fails.
 qint64 reportTimestampMs(const QVariant& stored);
+
+// The local day a stored report counts for in pay: the day its `timestamp` falls on. A whole number
+// is a submission time, stored as an integer or as a whole-valued real (1711900800000.0); a fraction,
+// text or any other kind counts for no day. The month table and the day's earnings both go by this.
+std::optional<QDate> reportPayDay(const QVariant& timestamp);
 
 // Whether milliseconds since the epoch name a representable date (±100,000,000 days).
 bool isRepresentableMs(qint64 ms);

@@ -12,6 +12,8 @@
 #include <QDateTime>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace {
 
 const QString timestampField = QStringLiteral("timestamp");
@@ -95,13 +97,13 @@ MyAuthProvider::getMonthlySalaryTable(CompanyProvider& company, QString mobileNu
     if (!self || !companyStore) co_return {};
     QSet<QString> reportDays;
     for (const KitDocument& report : reports) {
-        const QVariant ts = report.fields.value(timestampField);
-        if (kindOf(ts) != ValueKind::Integer) {
+        const std::optional<QDate> day = reportPayDay(report.fields.value(timestampField));
+        if (!day) {
             logLine(QStringLiteral("getMonthlySalaryTable: skipped report ") + excerpt(report.id) +
                     QStringLiteral(": timestamp is not a whole number"));
             continue;
         }
-        reportDays.insert(reportId(QDateTime::fromMSecsSinceEpoch(ts.toLongLong()).date()));
+        reportDays.insert(reportId(*day));
     }
 
     const std::optional<OrganizationModel>& organization = company.organization();
@@ -152,11 +154,15 @@ QCoro::Task<double> MyAuthProvider::calculateTodaySalary(CompanyProvider& compan
 
     bool hasReport = true;
     if (rules.isSalaryDeductIfReportNotSubmit) {
+        // Every report of the window, by the month table's rule: one the rule skips must not hide
+        // another written the same day.
         const QList<KitDocument> reports =
             co_await m_database.query(userCollection(mobileNumber, QStringLiteral("reports")),
-                                      rangeOf(qint64(window.startMs), qint64(window.endMs)), std::nullopt, 1);
+                                      rangeOf(qint64(window.startMs), qint64(window.endMs)));
         if (!self) co_return 0.0;
-        hasReport = !reports.isEmpty();
+        hasReport = std::any_of(reports.begin(), reports.end(), [&](const KitDocument& report) {
+            return reportPayDay(report.fields.value(timestampField)) == date;
+        });
     }
     co_return rate* payableHours(credit, _getDayName(date), user.workType, rules, hasReport);
 }

@@ -15,5 +15,6 @@ bool isReportMinute(const QTime& now, const QTime& reportTime) {
 }
 
 QDate yesterdayOf(const QDateTime& now) {
-    return now.addMSecs(-qint64(24) * 60 * 60 * 1000).date();
+    // The calendar's day before, not 24 hours back: around a clock change those land on another day.
+    return now.date().addDays(-1);
 }

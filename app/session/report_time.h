@@ -12,5 +12,5 @@ bool reportTimePassed(const QTime& now, const QTime& reportTime);
 // Whether `now` lies in the report time's minute (the reminder's window).
 bool isReportMinute(const QTime& now, const QTime& reportTime);
 
-// The day before: exactly 24 hours earlier, as a local date.
+// The local calendar day before the day of `now`.
 QDate yesterdayOf(const QDateTime& now);

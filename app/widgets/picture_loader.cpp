@@ -4,13 +4,9 @@
 #include "core/timings.h"
 #include "platform/cloud/http_client.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QUrl>
 
 namespace {
-
-constexpr int largestSide = 4096;
 
 QString cacheKey(const QString& url, QSize bounds, PictureFit fit) {
     return QStringLiteral("%1|%2x%3|%4")
@@ -25,26 +21,6 @@ int costKb(qsizetype bytes) {
 }
 
 } // namespace
-
-QImage decodePicture(const QByteArray& bytes, QSize bounds, PictureFit fit) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    if (!buffer.open(QIODevice::ReadOnly)) return {};
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QSize natural = reader.size();
-    if (natural.isValid() && !natural.isEmpty()) {
-        QSize target = natural;
-        if (bounds.isValid() && !bounds.isEmpty())
-            target = natural.scaled(bounds, fit == PictureFit::Cover ? Qt::KeepAspectRatioByExpanding
-                                                                     : Qt::KeepAspectRatio);
-        if (target.width() > largestSide || target.height() > largestSide)
-            target = target.scaled(largestSide, largestSide, Qt::KeepAspectRatio);
-        if (target.width() < natural.width() && target.height() < natural.height() && !target.isEmpty())
-            reader.setScaledSize(target);
-    }
-    return reader.read();
-}
 
 PictureLoader& PictureLoader::instance() {
     static PictureLoader* loader = new PictureLoader;
@@ -63,21 +39,13 @@ void PictureLoader::clear() {
     m_images.clear();
 }
 
-QImage PictureLoader::decoded(const QString& url, const QByteArray& bytes, QSize bounds, PictureFit fit) {
-    const QString key = cacheKey(url, bounds, fit);
-    if (const QImage* cached = m_images.object(key)) return *cached;
-    QImage image = decodePicture(bytes, bounds, fit);
-    if (!image.isNull()) m_images.insert(key, new QImage(image), costKb(image.sizeInBytes()));
-    return image;
-}
-
 void PictureLoader::request(const QString& url, QSize bounds, PictureFit fit, QObject* receiver, Done done) {
     if (const QImage* cached = m_images.object(cacheKey(url, bounds, fit))) {
         done(*cached);
         return;
     }
     if (const QByteArray* bytes = m_bytes.object(url)) {
-        done(decoded(url, *bytes, bounds, fit));
+        decodeFor(url, *bytes, {receiver, bounds, fit, std::move(done)});
         return;
     }
     if (!isFetchable(url)) {
@@ -126,7 +94,54 @@ void PictureLoader::finish(const QString& url, const QByteArray* bytes) {
     const QList<Waiter> waiters = m_waiting.take(url);
     for (const Waiter& w : waiters) {
         if (!w.receiver) continue;
-        w.done(bytes ? decoded(url, *bytes, w.bounds, w.fit) : QImage());
+        if (bytes)
+            decodeFor(url, *bytes, w);
+        else
+            w.done(QImage());
     }
     pump();
+}
+
+void PictureLoader::decodeFor(const QString& url, const QByteArray& bytes, Waiter waiter) {
+    const QString key = cacheKey(url, waiter.bounds, waiter.fit);
+    if (const QImage* cached = m_images.object(key)) {
+        waiter.done(*cached);
+        return;
+    }
+    const bool known = m_decodeWaiting.contains(key);
+    m_decodeWaiting[key].append(std::move(waiter));
+    if (known) return;
+    m_decodes.insert(key, {bytes, m_decodeWaiting[key].first().bounds, m_decodeWaiting[key].first().fit});
+    m_decodeQueue.enqueue(key);
+    pumpDecodes();
+}
+
+void PictureLoader::pumpDecodes() {
+    while (m_decoding < maxDecoding && !m_decodeQueue.isEmpty()) {
+        const QString key = m_decodeQueue.dequeue();
+        const Decode job = m_decodes.take(key);
+        QList<Waiter>& waiters = m_decodeWaiting[key];
+        waiters.removeIf([](const Waiter& w) { return w.receiver.isNull(); });
+        if (waiters.isEmpty()) {
+            m_decodeWaiting.remove(key);
+            continue;
+        }
+        ++m_decoding;
+        auto task = [](PictureLoader* self, QString key, Decode job) -> QCoro::Task<> {
+            const QImage image = co_await decodePictureOffThread(job.bytes, job.bounds, job.fit);
+            // Always from the event loop, also when the decode ended before it was awaited.
+            QMetaObject::invokeMethod(
+                self, [self, key, image] { self->decoded(key, image); }, Qt::QueuedConnection);
+        };
+        spawn(task(this, key, job), "PictureLoader.decode");
+    }
+}
+
+void PictureLoader::decoded(const QString& key, const QImage& image) {
+    --m_decoding;
+    if (!image.isNull()) m_images.insert(key, new QImage(image), costKb(image.sizeInBytes()));
+    const QList<Waiter> waiters = m_decodeWaiting.take(key);
+    for (const Waiter& w : waiters)
+        if (w.receiver) w.done(image);
+    pumpDecodes();
 }

@@ -9,9 +9,18 @@
 #include "support/picture_bytes.h"
 #include "widgets/line_icons.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace home_testing;
 
@@ -144,6 +153,14 @@ TEST_F(ProfilePictureTest, FailuresAreToldAndLeaveTheRecordAlone) {
          QStringLiteral(
              "Failed to update profile picture: the chosen file is not a BMP, GIF, JPEG or PNG picture"),
          0},
+        {"larger than the card's fetch reads", paddedTo(pngBytes(), 32 * 1024 * 1024), false,
+         QStringLiteral("Failed to update profile picture: the chosen file is 32.0 MiB, more than the 20 MiB "
+                        "a profile picture may have"),
+         0},
+        {"more pixels than the card decodes", pictureDeclaring(QSize(20000, 20000), "PNG"), false,
+         QStringLiteral("Failed to update profile picture: the chosen picture is 20000 × 20000 pixels, more "
+                        "than the 25 megapixels a PNG picture may have"),
+         0},
         {"no user document", pngBytes(), true,
          QStringLiteral("Failed to update profile picture: HTTP 404: No document to update: "
                         "projects/pelmora-dev/databases/(default)/documents/users/9876543210"),
@@ -251,4 +268,88 @@ TEST_F(ProfilePictureTest, TheUserIdMustExistAndBeOneSafeName) {
         preferenceStore()->setString(mobileNumberKey, employee);
         settle();
     }
+}
+
+// A phone photo is taken, and shows both on the card and in the main view, each decoded at its own size.
+TEST_F(ProfilePictureTest, APhonePhotoIsTakenAndShownAtTheSizeOfEachPlace) {
+    HomeScreen* screen = openHome();
+    IdCardView* card = openCard(screen);
+    ASSERT_NE(card, nullptr);
+    fakes.filePicker.answer =
+        pickedFile(pictureDeclaring(QSize(8064, 6048), "JPEG"), QStringLiteral("phone.jpg"));
+
+    pressPicture(card);
+    ASSERT_TRUE(waitUntil([&] { return !toasts().isEmpty(); }));
+    EXPECT_EQ(toasts()[0].message, QStringLiteral("Updated successfully!"));
+    EXPECT_EQ(storageUploads(), 1);
+    ASSERT_TRUE(waitUntil(
+        [&] { return card->pictureButton()->pictureState() == ProfilePictureButton::Picture::Shown; }));
+    Avatar* avatar = screen->userCard()->avatar();
+    ASSERT_TRUE(waitUntil([&] { return !avatar->pictureSize().isEmpty(); }));
+    const QSize disc = avatar->size() * avatar->devicePixelRatioF();
+    EXPECT_EQ(qMin(avatar->pictureSize().width(), avatar->pictureSize().height()),
+              qMin(disc.width(), disc.height()));
+}
+
+// Only a regular file within the bound is opened: a FIFO, a folder or a huge file is refused before any
+// read, so nothing waits on it.
+TEST_F(ProfilePictureTest, APickedFileIsCheckedBeforeItIsRead) {
+    const QString fifo = home.filePath(QStringLiteral("fifo.jpg"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = home.filePath(QStringLiteral("album.jpg"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString huge = home.filePath(QStringLiteral("huge.jpg"));
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(1536LL * 1024 * 1024)); // sparse: nothing is written
+    }
+    // Were the FIFO opened for reading, this writer would let the open return (with nothing in it), so a
+    // wrong program ends the case instead of hanging.
+    std::atomic_bool finished = false;
+    std::thread writer([&] {
+        while (!finished) {
+            const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                ::close(fd);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+
+    const struct {
+        const char* name;
+        QString path;
+        QString toast;
+    } cases[] = {
+        {"FIFO", fifo, QStringLiteral("the chosen file is not a regular file")},
+        {"folder", folder, QStringLiteral("the chosen file is not a regular file")},
+        {"1.5 GB", huge,
+         QStringLiteral("the chosen file is 1536.0 MiB, more than the 20 MiB a profile picture may have")},
+    };
+    HomeScreen* screen = openHome();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cloud->clearRequests();
+        IdCardView* card = openCard(screen);
+        ASSERT_NE(card, nullptr);
+        fakes.filePicker.answer = c.path;
+
+        pressPicture(card);
+        EXPECT_TRUE(waitUntil([&] { return !toasts().isEmpty(); }));
+        settle();
+        QStringList shown;
+        for (const SeenToast& t : toasts())
+            shown << t.title + QStringLiteral(": ") + t.message;
+        EXPECT_EQ(shown, QStringList{QStringLiteral("Error: Failed to update profile picture: ") + c.toast});
+        EXPECT_EQ(storageUploads(), 0);
+        EXPECT_FALSE(card->isPictureUploading());
+
+        dialog(QStringLiteral("companyAndIdCardDialog"))->finish();
+        dismissToasts();
+        settle();
+    }
+    finished = true;
+    writer.join();
 }

@@ -172,3 +172,32 @@ TEST_F(SalaryQueriesTest, DailyEarningsFailWithTheRead) {
     cloud->injectFault("POST", QStringLiteral("users/9876543210:runQuery$"), fault);
     EXPECT_THROW(run(auth.calculateTodaySalary(company, QDate(2024, 3, 5), employee)), KitError);
 }
+
+TEST_F(SalaryQueriesTest, TheMonthAndTheDayCountAReportAlike) {
+    // Wednesday 6 March is worked (1000.00 with a report, 500.00 without). Each case adds one more
+    // report written during it, at 14:30 local time.
+    const qint64 at = QDateTime(QDate(2024, 3, 6), QTime(14, 30)).toMSecsSinceEpoch();
+    const QString reports = QStringLiteral("users/") + employee + QStringLiteral("/reports/");
+    const struct {
+        const char* name;
+        const char* id;
+        QJsonObject timestamp;
+        const char* row;
+        double day;
+    } cases[] = {
+        {"a text", "a", str(QString::number(at)), "500.00", 500.0},
+        {"a fraction is no submission time", "b", real(double(at) + 0.5), "500.00", 500.0},
+        {"a whole real is a whole number", "c", real(double(at)), "1000.00", 1000.0},
+        {"an integer beside them counts", "d", integer(at + 1), "1000.00", 1000.0},
+    };
+    signIn();
+    for (const auto& c : cases) {
+        cloud->putDocument(reports + QLatin1String(c.id), {{QStringLiteral("timestamp"), c.timestamp}});
+        const QList<SalaryDayRow> rows = march2024();
+        ASSERT_EQ(rows.size(), 32) << c.name;
+        EXPECT_EQ(rows[5].salary, QString::fromLatin1(c.row)) << c.name;
+        EXPECT_EQ(rows[5].report, QString::fromLatin1(c.day > 600 ? "Yes" : "No")) << c.name;
+        EXPECT_DOUBLE_EQ(run(auth.calculateTodaySalary(company, QDate(2024, 3, 6), employee)), c.day)
+            << c.name;
+    }
+}

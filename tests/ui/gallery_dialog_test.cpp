@@ -6,16 +6,22 @@
 #include "dialogs/gallery/zoom_view.h"
 #include "screens/home_screen/quick_action_button.h"
 #include "screens/home_screen/session_card.h"
+#include "support/load_faults.h"
 #include "widgets/elided_label.h"
 #include "widgets/line_icons.h"
+#include "widgets/load_failure_page.h"
 #include "widgets/picture_loader.h"
 
 #include <QCalendarWidget>
 #include <QCoroTimer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
 
 using namespace home_testing;
+using testing_support::LoadFault;
+using testing_support::loadFaults;
+using testing_support::useShortDeadline;
 
 namespace {
 
@@ -217,13 +223,14 @@ TEST_F(GalleryTest, ATileOpensTheFullWindowViewAboveTheGallery) {
     EXPECT_TRUE(waitUntil([&] { return OverlayDialog::openDialogs(app.get()).isEmpty(); }));
 }
 
-TEST_F(GalleryTest, EarningsShowWhenTheyArriveAndZeroWhenTheyFail) {
+TEST_F(GalleryTest, EarningsShowWhenTheyArriveAndAFailureIsNoZero) {
     seedDays();
     const struct {
         const char* name;
         bool fail;
         const char* shown;
-    } cases[] = {{"arrives", false, "Day Earnings: ₹ 162.50"}, {"fails", true, "Day Earnings: ₹ 0.00"}};
+    } cases[] = {{"arrives", false, "Day Earnings: ₹ 162.50"},
+                 {"fails", true, "Day Earnings: could not be loaded"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QList<QPair<QDate, QString>> asked;
@@ -296,22 +303,31 @@ TEST_F(GalleryTest, TheCalendarOffersTheDaysFrom2020ToToday) {
     EXPECT_EQ(g->day().shots.size(), 1);
 }
 
-TEST_F(GalleryTest, WhatOpensDependsOnTheNumberAndTheCompany) {
+TEST_F(GalleryTest, WhatOpensDependsOnTheReadTheNumberAndTheCompany) {
     seedDays();
     HomeScreen* screen = openHome();
 
-    // A failed read reads like an empty day.
-    DevCloud::Fault broken;
-    broken.status = 500;
-    broken.body = R"({"error":{"code":500,"message":"down"}})";
-    cloud->injectFault("POST", QStringLiteral(":runQuery$"), broken);
-    pressScreenshots(screen);
-    GalleryView* failed = gallery();
-    ASSERT_TRUE(waitUntil([&] { return settled(failed); }));
-    EXPECT_EQ(failed->content(), GalleryView::Content::Empty);
-    EXPECT_EQ(failed->emptyLabel()->text(), QStringLiteral("No screenshots captured for this date"));
-    QTest::mouseClick(failed->closeButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return gallery() == nullptr; }));
+    // A failed read is a failure, never an empty day; it can be read again.
+    useShortDeadline(kit, *cloud);
+    for (const LoadFault& f : loadFaults()) {
+        SCOPED_TRACE(f.name);
+        cloud->injectFault("POST", QStringLiteral(":runQuery$"), f.fault);
+        pressScreenshots(screen);
+        GalleryView* failed = gallery();
+        ASSERT_TRUE(waitUntil([&] { return settled(failed); }));
+        EXPECT_EQ(failed->content(), GalleryView::Content::Failed);
+        EXPECT_FALSE(failed->emptyLabel()->isVisible());
+        EXPECT_EQ(failed->failurePage()->messageLabel()->text(),
+                  QStringLiteral("The screenshots could not be loaded."));
+        EXPECT_TRUE(failed->failurePage()->reasonLabel()->text().startsWith(QStringLiteral("Reason: ")));
+        cloud->clearFaults();
+        QPushButton* retry = failed->failurePage()->retryButton();
+        ASSERT_TRUE(retry->isVisible());
+        QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());
+        ASSERT_TRUE(waitUntil([&] { return failed->content() == GalleryView::Content::Day; }));
+        QTest::mouseClick(failed->closeButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return gallery() == nullptr; }));
+    }
 
     // The company hides screenshots: only the notice.
     QJsonObject hidden = companyDocument();

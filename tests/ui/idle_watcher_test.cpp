@@ -79,8 +79,12 @@ protected:
             run(watcher->countdownTick());
         settle();
     }
-    // Lets spawned work (the 150-ms close wait, the idle handler) finish.
-    void settle() { spin(30ms); }
+    // Lets spawned work (the close wait, the idle handler) finish; a loaded machine may hold the
+    // close wait past the short spin, so it is waited for.
+    void settle() {
+        spin(30ms);
+        waitUntil([&] { return !watcher || !watcher->isCancellingWarning(); });
+    }
 
     QList<OverlayDialog*> dialogs(const QString& name) const {
         QList<OverlayDialog*> out;

@@ -1,14 +1,20 @@
 #include "core/clock.h"
 #include "dialogs/past_reports/past_reports_dialog.h"
 #include "support/cloud_app_fixture.h"
+#include "support/load_faults.h"
 #include "widgets/elided_label.h"
 #include "widgets/line_icons.h"
+#include "widgets/load_failure_page.h"
+#include "widgets/long_text_view.h"
 #include "widgets/overlay_dialog.h"
 
 #include <QCalendarWidget>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
 
 using namespace testing_support;
 using namespace std::chrono_literals;
@@ -99,12 +105,12 @@ TEST_F(PastReportsTest, OpensOnTodayAndShowsItsStoredReport) {
     EXPECT_TRUE(d->reportPage()->isVisible());
     EXPECT_EQ(d->submittedLine()->text(), QStringLiteral("Submitted on 07 Mar 2031 • 06:05 PM"));
     EXPECT_EQ(d->headingLabel()->text(), QStringLiteral("Daily Report"));
-    EXPECT_EQ(d->descriptionLabel()->text(), QStringLiteral("<b>Shipped</b> v2"));
-    EXPECT_EQ(d->descriptionLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(d->descriptionView()->text(), QStringLiteral("<b>Shipped</b> v2"));
+    EXPECT_TRUE(d->descriptionView()->isReadOnly());
     EXPECT_EQ(d->calendarButton()->accessibleName(), QStringLiteral("Select Date"));
 }
 
-TEST_F(PastReportsTest, ShortDocumentsMissingReportsAndFailedReads) {
+TEST_F(PastReportsTest, ShortDocumentsAndMissingReports) {
     const QString none = QStringLiteral("No report submitted for 07 Mar 2031");
     const struct {
         const char* name;
@@ -119,7 +125,6 @@ TEST_F(PastReportsTest, ShortDocumentsMissingReportsAndFailedReads) {
         {"empty description", QJsonObject{{"description", str("")}, {"timestamp", integer(0)}}, 0, true,
          "Daily Report", "No description provided.", true},
         {"missing", std::nullopt, 0, false, "", "", false},
-        {"server error", QJsonObject{{"description", str("Done")}}, 500, false, "", "", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,7 +142,7 @@ TEST_F(PastReportsTest, ShortDocumentsMissingReportsAndFailedReads) {
         EXPECT_EQ(d->noReportPage()->isVisible(), !c.found);
         if (c.found) {
             EXPECT_EQ(d->headingLabel()->text(), c.heading);
-            EXPECT_EQ(d->descriptionLabel()->text(), c.description);
+            EXPECT_EQ(d->descriptionView()->text(), c.description);
             EXPECT_EQ(d->submittedLine()->isVisible(), c.submittedLine);
         } else {
             EXPECT_EQ(d->noReportLabel()->text(), none);
@@ -145,6 +150,63 @@ TEST_F(PastReportsTest, ShortDocumentsMissingReportsAndFailedReads) {
         QTest::mouseClick(d->closeButton(), Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return d.isNull(); }));
     }
+}
+
+TEST_F(PastReportsTest, AFailedReadIsNoMissingReportAndCanBeRetried) {
+    useShortDeadline(kit, *cloud);
+    cloud->putDocument(path(march7), {{QStringLiteral("description"), str(QStringLiteral("Shipped"))},
+                                      {QStringLiteral("timestamp"), integer(at(2031, 3, 7, 18, 5))}});
+    for (const LoadFault& f : loadFaults()) {
+        SCOPED_TRACE(f.name);
+        cloud->injectFault("GET", QStringLiteral("/reports/"), f.fault);
+        QPointer<PastReportsDialog> d = PastReportsDialog::open(&window, &kit, employee);
+        ASSERT_TRUE(d);
+        ASSERT_TRUE(waitUntil([&] { return !d->isReading(); }));
+        EXPECT_EQ(d->shownPage(), d->failurePage());
+        EXPECT_FALSE(d->noReportPage()->isVisible());
+        EXPECT_EQ(d->failurePage()->messageLabel()->text(),
+                  QStringLiteral("The report for 07 Mar 2031 could not be loaded."));
+        EXPECT_TRUE(d->failurePage()->reasonLabel()->text().startsWith(QStringLiteral("Reason: ")));
+        EXPECT_LE(d->failurePage()->reasonLabel()->text().size(), 320);
+
+        cloud->clearFaults();
+        QPushButton* retry = d->failurePage()->retryButton();
+        ASSERT_TRUE(retry->isVisible());
+        QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());
+        ASSERT_TRUE(waitUntil([&] { return !d->isReading(); }));
+        EXPECT_EQ(d->shownPage(), d->reportPage());
+        EXPECT_EQ(d->descriptionView()->text(), QStringLiteral("Shipped"));
+        QTest::mouseClick(d->closeButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return d.isNull(); }));
+    }
+}
+
+TEST_F(PastReportsTest, ALongTextIsShownWholeInShortParagraphsAndCopiedAsItWas) {
+    // One paragraph of mixed scripts, 100,000 characters.
+    QString stored;
+    for (int i = 0; stored.size() < 100000; ++i)
+        stored += QStringLiteral("مرحبا שלום 😀 %1 ").arg(i);
+    stored += QStringLiteral("\nlast line");
+    cloud->putDocument(path(march7), {{QStringLiteral("description"), str(stored)}});
+    PastReportsDialog* d = open();
+    LongTextView* view = d->descriptionView();
+    EXPECT_EQ(view->text(), stored);
+    EXPECT_TRUE(view->isReadOnly());
+    // Laid out a short paragraph at a time.
+    EXPECT_GE(view->shownParagraphs(), 50);
+    EXPECT_EQ(view->document()->toPlainText().size(), stored.size() + view->shownParagraphs() - 2);
+
+    view->selectAll();
+    view->copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), stored);
+    // A selection across one of the view's own breaks.
+    const qsizetype firstBreak = view->document()->findBlockByNumber(1).position() - 1;
+    QTextCursor across(view->document());
+    across.setPosition(int(firstBreak - 4));
+    across.setPosition(int(firstBreak + 7), QTextCursor::KeepAnchor);
+    view->setTextCursor(across);
+    view->copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), stored.mid(firstBreak - 4, 10));
 }
 
 TEST_F(PastReportsTest, EveryPickReadsAgainAndACancelChangesNothing) {

@@ -2,8 +2,13 @@
 #include "dialogs/report/report_dialog.h"
 #include "providers/company_provider.h"
 #include "support/cloud_app_fixture.h"
+#include "support/load_faults.h"
+#include "widgets/load_failure_page.h"
+#include "widgets/long_text_view.h"
 #include "widgets/overlay_dialog.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -166,26 +171,96 @@ TEST_F(ReportDialogTest, OpensInTheStateTheStoredReportCallsFor) {
     }
 }
 
-TEST_F(ReportDialogTest, AFailedOrImpossibleReadLeavesANewReportWithWhatWasLoaded) {
+TEST_F(ReportDialogTest, AFailedReadLetsNothingOverwriteTheStoredReport) {
+    // A report whose window has ended: only a read tells it apart from a new one.
     const QString path = documentPath(QStringLiteral("2026-12-14"));
+    cloud->putDocument(path, {{QStringLiteral("description"), str(QStringLiteral("Stored"))},
+                              {QStringLiteral("timestamp"), integer(mondayEvening - 61 * minute)}});
+    useShortDeadline(kit, *cloud);
+    for (const LoadFault& f : loadFaults()) {
+        SCOPED_TRACE(f.name);
+        log.clear();
+        cloud->injectFault("GET", QStringLiteral("/reports/"), f.fault);
+        ReportDialog* d = open(true);
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(log.contains(QStringLiteral("Error loading existing report: ")));
+        ASSERT_TRUE(d->loadError());
+        EXPECT_TRUE(d->failurePage()->isVisible());
+        EXPECT_EQ(d->failurePage()->messageLabel()->text(),
+                  QStringLiteral("The stored report could not be loaded."));
+        EXPECT_TRUE(d->failurePage()->reasonLabel()->text().startsWith(QStringLiteral("Reason: ")));
+        // Nothing to type into and nothing to submit.
+        EXPECT_FALSE(d->textField()->isVisible());
+        EXPECT_FALSE(d->submitButton()->isVisible());
+        EXPECT_FALSE(d->submitButton()->isEnabled());
+        d->submitButton()->click();
+        spin(50ms);
+        EXPECT_TRUE(cloud->requests("PATCH", QStringLiteral("/reports/")).isEmpty());
+
+        cloud->clearFaults();
+        QPushButton* retry = d->failurePage()->retryButton();
+        ASSERT_TRUE(retry->isVisible());
+        QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());
+        ASSERT_TRUE(waitUntil([&] { return !d->isLoading() && !d->loadError(); }));
+        EXPECT_FALSE(d->failurePage()->isVisible());
+        EXPECT_EQ(d->titleLabel()->text(), QStringLiteral("Edit Daily Work Report"));
+        EXPECT_EQ(d->textField()->toPlainText(), QStringLiteral("Stored"));
+        EXPECT_FALSE(d->isEditable());
+        EXPECT_FALSE(d->submitButton()->isEnabled());
+        QPointer<ReportDialog> gone(d);
+        d->overlay()->finish();
+        ASSERT_TRUE(waitUntil([&] { return gone.isNull(); }));
+    }
+    EXPECT_EQ(cloud->documentFields(path)->value(QStringLiteral("description")),
+              str(QStringLiteral("Stored")));
+}
+
+TEST_F(ReportDialogTest, ATimeNoClockCanNameOpensLockedNotNew) {
+    cloud->putDocument(documentPath(QStringLiteral("2026-12-14")),
+                       {{QStringLiteral("description"), str(QStringLiteral("Kept"))},
+                        {QStringLiteral("timestamp"), integer(9000000000000000)}});
+    ReportDialog* d = open(true);
+    EXPECT_TRUE(log.contains(QStringLiteral("Error loading existing report: ")));
+    EXPECT_FALSE(d->loadError());
+    EXPECT_EQ(d->textField()->toPlainText(), QStringLiteral("Kept"));
+    EXPECT_EQ(d->submittedAt(), std::optional<qint64>(0));
+    EXPECT_EQ(d->subtitleLabel()->text(), QStringLiteral("Editing window expired (60 mins limit)"));
+    EXPECT_FALSE(d->submitButton()->isEnabled());
+}
+
+TEST_F(ReportDialogTest, AFailedSaveSaysSoAndTheTextHoldsStillWhileSaving) {
+    ReportDialog* d = open(true);
+    Outcome outcome;
+    auto task = awaitResult(d, &outcome);
+    typeInto(d, QStringLiteral("Finished the export"));
+    EXPECT_FALSE(d->saveErrorLabel()->isVisible());
+
     DevCloud::Fault fault;
     fault.status = 500;
+    fault.delayMs = 300;
     fault.body = R"({"error":{"code":500,"message":"backend","status":"INTERNAL"}})";
-    cloud->injectFault("GET", QStringLiteral("/reports/"), fault);
-    ReportDialog* failed = open(true);
-    EXPECT_TRUE(log.contains(QStringLiteral("Error loading existing report: ")));
-    EXPECT_EQ(failed->titleLabel()->text(), QStringLiteral("Daily Work Report"));
-    EXPECT_TRUE(failed->textField()->isEnabled());
-    failed->overlay()->finish();
+    cloud->injectFault("PATCH", QStringLiteral("/reports/"), fault);
+    QTest::mouseClick(d->submitButton(), Qt::LeftButton);
+    ASSERT_TRUE(d->isSubmitting());
+    // Typed while the save is out: refused, not silently dropped afterwards.
+    EXPECT_TRUE(d->textField()->isReadOnly());
+    QTest::keyClicks(d->textField(), QStringLiteral(" and more"));
+    EXPECT_EQ(d->textField()->toPlainText(), QStringLiteral("Finished the export"));
 
-    log.clear();
-    cloud->putDocument(path, {{QStringLiteral("description"), str(QStringLiteral("Kept"))},
-                              {QStringLiteral("timestamp"), integer(9000000000000000)}});
-    ReportDialog* outOfRange = open(true);
-    EXPECT_TRUE(log.contains(QStringLiteral("Error loading existing report: ")));
-    EXPECT_EQ(outOfRange->textField()->toPlainText(), QStringLiteral("Kept"));
-    EXPECT_FALSE(outOfRange->submittedAt());
-    EXPECT_EQ(outOfRange->submitButton()->text(), QStringLiteral("Submit Report"));
+    ASSERT_TRUE(waitUntil([&] { return !d->isSubmitting(); }));
+    EXPECT_FALSE(outcome.done);
+    EXPECT_TRUE(d->saveErrorLabel()->isVisible());
+    EXPECT_EQ(
+        d->saveErrorLabel()->text(),
+        QStringLiteral("The report could not be saved (HTTP 500: backend). Your text is kept: try again."));
+    EXPECT_EQ(d->textField()->toPlainText(), QStringLiteral("Finished the export"));
+    EXPECT_FALSE(d->textField()->isReadOnly());
+    EXPECT_TRUE(d->submitButton()->isEnabled());
+
+    QTest::mouseClick(d->submitButton(), Qt::LeftButton);
+    EXPECT_FALSE(d->saveErrorLabel()->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return outcome.done; }));
+    EXPECT_EQ(outcome.value, std::optional<bool>(true));
 }
 
 TEST_F(ReportDialogTest, TheCountdownReadsTheClockAndLocksAfterTheLastSecond) {
@@ -375,4 +450,61 @@ TEST_F(ReportDialogTest, AWriteOutlivesTheDialogAndLateRepliesTouchNothing) {
     EXPECT_EQ(cloud->documentFields(documentPath(QStringLiteral("2026-12-14")))
                   ->value(QStringLiteral("description")),
               str(QStringLiteral("Written after all")));
+}
+
+TEST_F(ReportDialogTest, TheTextIsBoundedAndALongerStoredOneIsShownWholeNeverCut) {
+    ReportDialog* fresh = open(true);
+    typeInto(fresh, QStringLiteral("Fixed the export"));
+    EXPECT_EQ(fresh->lengthLabel()->text(), QStringLiteral("16 / 10,000 characters"));
+    // An emoji is one character: the bound holds exactly 10,000 of them.
+    fresh->textField()->setPlainText(QString(reportTextLimit, QChar(0x05D0)));
+    EXPECT_TRUE(fresh->submitButton()->isEnabled());
+    QString emoji;
+    for (qsizetype i = 0; i < reportTextLimit; ++i)
+        emoji += QStringLiteral("😀");
+    fresh->textField()->setPlainText(emoji);
+    EXPECT_TRUE(fresh->submitButton()->isEnabled());
+    fresh->textField()->setPlainText(emoji + QStringLiteral("x"));
+    EXPECT_FALSE(fresh->submitButton()->isEnabled());
+    EXPECT_EQ(fresh->lengthLabel()->text(),
+              QStringLiteral("10,001 / 10,000 characters - shorten the report by 1 to save it"));
+    QPointer<ReportDialog> gone(fresh);
+    fresh->overlay()->finish();
+    ASSERT_TRUE(waitUntil([&] { return gone.isNull(); }));
+
+    // A paste goes in up to the bound, and says so.
+    ReportDialog* pasted = open(true);
+    QGuiApplication::clipboard()->setText(QString(reportTextLimit + 50, QChar(0x05D0)));
+    pasted->textField()->setFocus();
+    pasted->textField()->paste();
+    EXPECT_EQ(pasted->textField()->toPlainText().size(), reportTextLimit);
+    EXPECT_EQ(pasted->lengthLabel()->text(),
+              QStringLiteral("10,000 / 10,000 characters - the rest of the pasted text did not fit"));
+    EXPECT_TRUE(pasted->submitButton()->isEnabled());
+    QPointer<ReportDialog> pastedGone(pasted);
+    pasted->overlay()->finish();
+    ASSERT_TRUE(waitUntil([&] { return pastedGone.isNull(); }));
+
+    // Written elsewhere, longer than the bound: shown whole and read-only, never written over or cut.
+    QString stored;
+    for (int i = 0; stored.size() < 12000; ++i)
+        stored += QStringLiteral("مرحبا שלום %1 ").arg(i);
+    stored = stored.trimmed();
+    const QString path = documentPath(QStringLiteral("2026-12-14"));
+    cloud->putDocument(path, {{QStringLiteral("description"), str(stored)},
+                              {QStringLiteral("timestamp"), integer(mondayEvening - 5 * minute)}});
+    ReportDialog* d = open(true);
+    EXPECT_TRUE(d->isTooLong());
+    EXPECT_EQ(d->storedLongText()->text(), stored);
+    EXPECT_TRUE(d->storedLongText()->isVisible());
+    EXPECT_TRUE(d->storedLongText()->isReadOnly());
+    EXPECT_FALSE(d->textField()->isVisible());
+    EXPECT_EQ(d->lengthLabel()->text(),
+              QStringLiteral("This report is longer than 10,000 characters: it is shown whole and cannot be "
+                             "changed here."));
+    EXPECT_FALSE(d->submitButton()->isEnabled());
+    d->submitButton()->click();
+    spin(30ms);
+    EXPECT_TRUE(cloud->requests("PATCH", QStringLiteral("/reports/")).isEmpty());
+    EXPECT_EQ(cloud->documentFields(path)->value(QStringLiteral("description")), str(stored));
 }

@@ -2,13 +2,16 @@
 
 #include "dialogs/salary/pc_salary_report_dialog.h"
 #include "dialogs/salary/salary_row_card.h"
+#include "support/load_faults.h"
 #include "widgets/line_icons.h"
+#include "widgets/load_failure_page.h"
 
 #include <QComboBox>
 #include <QStackedWidget>
 #include <QTest>
 
 using namespace home_testing;
+using testing_support::LoadFault;
 
 // The main screen of the demo employee over the demo data, which hold the worked March 2024 month.
 class SalaryDialogTest : public HomeTest {
@@ -165,9 +168,41 @@ TEST_F(SalaryDialogTest, OnlyTheLatestLoadShowsAndAFailedLoadClearsTheTable) {
     EXPECT_TRUE(w->salaryData().isEmpty());
     EXPECT_FALSE(w->loadedMonth());
     EXPECT_FALSE(w->downloadButton()->isEnabled());
-    EXPECT_EQ(w->findChild<QStackedWidget*>(QStringLiteral("salaryList"))->currentWidget()->objectName(),
-              QStringLiteral("salaryEmptyText"));
+    EXPECT_EQ(w->shownListPage(), w->failurePage());
     EXPECT_TRUE(log.contains(QStringLiteral("ASYNC ERROR")));
+}
+
+TEST_F(SalaryDialogTest, AFailedLoadIsShownAsSuchAndCanBeRetried) {
+    PcSalaryReportDialogWidget* w = openSalary();
+    ASSERT_NE(w, nullptr);
+    waitForMonth(w, 12, 2026);
+    choose(w, QStringLiteral("March"), 2024);
+    waitForMonth(w, 3, 2024);
+    testing_support::useShortDeadline(kit, *cloud);
+
+    for (const LoadFault& f : testing_support::loadFaults()) {
+        SCOPED_TRACE(f.name);
+        cloud->injectFault("POST", QStringLiteral("users/9876543210:runQuery$"), f.fault);
+        QTest::mouseClick(w->refreshButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !w->isLoading(); }));
+        ASSERT_TRUE(w->loadError());
+        EXPECT_EQ(w->shownListPage(), w->failurePage());
+        EXPECT_FALSE(w->emptyText()->isVisible());
+        EXPECT_EQ(w->failurePage()->messageLabel()->text(),
+                  QStringLiteral("The attendance and salary records could not be loaded."));
+        EXPECT_TRUE(w->failurePage()->reasonLabel()->text().startsWith(QStringLiteral("Reason: ")));
+        EXPECT_FALSE(w->downloadButton()->isEnabled());
+
+        cloud->clearFaults();
+        QPushButton* retry = w->failurePage()->retryButton();
+        ASSERT_TRUE(retry->isVisible());
+        QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());
+        waitForMonth(w, 3, 2024);
+        EXPECT_FALSE(w->loadError());
+        EXPECT_EQ(w->salaryData().size(), 32);
+        EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("payableAmount"))->text(),
+                  QStringLiteral("₹ 2912.50"));
+    }
 }
 
 TEST_F(SalaryDialogTest, TheBreakdownOfTheWorkedMonth) {

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 
 namespace {
 
@@ -121,6 +122,55 @@ TEST(ReportEditWindow, DecidedOnceFromTheStoredTime) {
     }
 }
 
+TEST(ReportEditWindow, AnyCompanyLimitStaysInRange) {
+    // Limits an admin console may write for "no limit", and the far ends of a 64-bit number.
+    const qint64 now = 1700000000000;
+    const qint64 max = std::numeric_limits<qint64>::max();
+    const qint64 min = std::numeric_limits<qint64>::min();
+    const qint64 jsSafe = (qint64(1) << 53) - 1;
+    const struct {
+        const char* name;
+        qint64 submittedAt;
+        qint64 limit;
+        bool editable;
+    } cases[] = {
+        {"2^53 - 1 minutes, 10 minutes old", now - 10 * minute, jsSafe, true},
+        {"just past the overflow of the milliseconds", now - 10 * minute, max / minute + 1, true},
+        {"the largest limit", now - 10 * minute, max, true},
+        {"the largest limit, from the farthest representable past", -8640000000000000, max, true},
+        {"the largest limit, from the farthest representable future", 8640000000000000, max, true},
+        {"the smallest limit", now - 10 * minute, min, false},
+        {"a negative limit", now, -1, false},
+        {"the smallest limit from the future", 8640000000000000, min, false},
+    };
+    for (const auto& c : cases) {
+        const EditWindow w = decideEditWindow(c.submittedAt, c.limit, now);
+        EXPECT_EQ(w.editable, c.editable) << c.name;
+        if (!c.editable) {
+            EXPECT_FALSE(w.remainingMs) << c.name;
+            EXPECT_FALSE(remainingAtTick(c.submittedAt, c.limit, now)) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(w.remainingMs) << c.name;
+        // Far more than the ten minutes spent, and the tick agrees.
+        EXPECT_GT(*w.remainingMs, qint64(1) << 52) << c.name;
+        const std::optional<qint64> tick = remainingAtTick(c.submittedAt, c.limit, now + second);
+        ASSERT_TRUE(tick) << c.name;
+        EXPECT_LE(*tick, *w.remainingMs) << c.name;
+        EXPECT_GT(*tick, qint64(1) << 52) << c.name;
+        EXPECT_FALSE(reportSubtitle({true, true, false, true, w.remainingMs, c.limit}).text.contains('-'))
+            << c.name;
+    }
+    // 2^53 - 1 minutes are more milliseconds than 64 bits hold: the rest saturates.
+    EXPECT_EQ(decideEditWindow(now - 10 * minute, jsSafe, now).remainingMs, max - 10 * minute);
+    EXPECT_EQ(decideEditWindow(now - 10 * minute, max / minute, now).remainingMs,
+              max / minute * minute - 10 * minute);
+    // The clock's own extremes do not wrap either.
+    EXPECT_TRUE(decideEditWindow(max, 60, min).editable);
+    EXPECT_FALSE(decideEditWindow(min, 60, max).editable);
+    EXPECT_FALSE(remainingAtTick(min, max, max));
+}
+
 TEST(ReportEditWindow, EachTickReadsTheClock) {
     const qint64 at = 1700000000000;
     const struct {
@@ -224,11 +274,23 @@ TEST(ReportTime, PassedAtTheMinuteAndTheReminderOnlyWithinIt) {
     }
 }
 
-TEST(ReportTime, YesterdayIsTwentyFourHoursBackAsALocalDate) {
+TEST(ReportTime, YesterdayIsTheCalendarDayBefore) {
     EXPECT_EQ(yesterdayOf(QDateTime(QDate(2026, 12, 14), QTime(0, 5))), QDate(2026, 12, 13));
     ScopedTimeZone berlin("Europe/Berlin");
-    // 24 hours before 00:30 on the day after the 23-hour day is 23:30 two days back.
-    EXPECT_EQ(yesterdayOf(QDateTime(QDate(2024, 4, 1), QTime(0, 30))), QDate(2024, 3, 30));
+    const struct {
+        const char* name;
+        QDateTime now;
+        QDate yesterday;
+    } cases[] = {
+        // 24 hours back from here is 23:30 on the 30th: the worked 31st would never be asked for.
+        {"after the 23-hour day", QDateTime(QDate(2024, 4, 1), QTime(0, 30)), QDate(2024, 3, 31)},
+        // 24 hours back from here is 00:30 the same day.
+        {"late on the 25-hour day", QDateTime(QDate(2024, 10, 27), QTime(23, 30)), QDate(2024, 10, 26)},
+        {"new year", QDateTime(QDate(2025, 1, 1), QTime(0, 0)), QDate(2024, 12, 31)},
+        {"leap day", QDateTime(QDate(2024, 3, 1), QTime(12, 0)), QDate(2024, 2, 29)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(yesterdayOf(c.now), c.yesterday) << c.name;
 }
 
 TEST(PastReportView, WhatOneReadShows) {

@@ -11,6 +11,7 @@
 #include "platform/text_excerpt.h"
 #include "widgets/dialog_parts.h"
 #include "widgets/elided_label.h"
+#include "widgets/load_failure_page.h"
 #include "widgets/overlay_dialog.h"
 
 #include <QFrame>
@@ -78,6 +79,11 @@ GalleryView::GalleryView(GallerySources sources, QWidget* parent)
     m_empty->setStyleSheet(QStringLiteral("color: #757575;"));
     m_stack->addWidget(m_empty);
 
+    m_failure = new LoadFailurePage(QStringLiteral("galleryFailure"));
+    connect(m_failure, &LoadFailurePage::retryRequested, this,
+            [this] { spawn(buildContent(), "Gallery.buildContent"); });
+    m_stack->addWidget(m_failure);
+
     m_scroll = dialogScrollArea(QStringLiteral("galleryScroll"), QStringLiteral("Work sessions"));
     m_stack->addWidget(m_scroll);
     column->addWidget(m_stack, 1);
@@ -117,17 +123,22 @@ QCoro::Task<> GalleryView::buildContent() {
     showReading();
 
     QList<ScreenshotModel> records;
-    bool readOk = true;
+    std::optional<QString> failure;
     try {
         ++m_readCount;
         records = co_await readScreenshots(m_sources.database, mobile);
     } catch (const std::exception& e) {
-        readOk = false;
-        logLine(QStringLiteral("Gallery: screenshots read failed: ") + errorText(e));
+        failure = errorText(e);
+        logLine(QStringLiteral("Gallery: screenshots read failed: ") + *failure);
     }
     if (!self || generation != m_generation) co_return;
+    if (failure) {
+        m_day = GalleryDay();
+        showFailure(*failure);
+        co_return;
+    }
 
-    m_day = readOk ? buildGalleryDay(records, date) : GalleryDay();
+    m_day = buildGalleryDay(records, date);
     if (m_day.shots.isEmpty()) {
         showEmpty();
         co_return;
@@ -140,6 +151,9 @@ QCoro::Task<> GalleryView::buildContent() {
         earnings = co_await m_sources.dayEarnings(date, mobile);
     } catch (const std::exception& e) {
         logLine(QStringLiteral("Gallery: day earnings failed: ") + errorText(e));
+        // Not 0.00: the day's pay is unknown, not nothing.
+        if (self && generation == m_generation && m_banner)
+            m_banner->setEarnings(QStringLiteral("Day Earnings: could not be loaded"));
         co_return;
     }
     if (!self || generation != m_generation || !m_banner) co_return;
@@ -154,6 +168,12 @@ void GalleryView::showReading() {
 void GalleryView::showEmpty() {
     m_content = Content::Empty;
     m_stack->setCurrentWidget(m_empty);
+}
+
+void GalleryView::showFailure(const QString& error) {
+    m_content = Content::Failed;
+    m_failure->showFailure(QStringLiteral("The screenshots could not be loaded."), error);
+    m_stack->setCurrentWidget(m_failure);
 }
 
 void GalleryView::showDay() {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/date_picker.h"
 #include "dialogs/gallery/gallery_rules.h"
+#include "widgets/date_picker.h"
 
 #include <QCoroTask>
 #include <QDate>
@@ -15,6 +15,7 @@
 class ElidedLabel;
 class FirestoreKit;
 class LineIconButton;
+class LoadFailurePage;
 class OverlayDialog;
 class QLabel;
 class QScrollArea;
@@ -43,7 +44,7 @@ class GalleryView : public QWidget {
 public:
     explicit GalleryView(GallerySources sources, QWidget* parent = nullptr);
 
-    enum class Content { Reading, Empty, Day };
+    enum class Content { Reading, Empty, Failed, Day };
     Content content() const { return m_content; }
     QDate selectedDate() const { return m_selectedDate; }
     const GalleryDay& day() const { return m_day; }
@@ -52,6 +53,7 @@ public:
     LineIconButton* calendarButton() const { return m_calendar; }
     LineIconButton* closeButton() const { return m_close; }
     QLabel* emptyLabel() const { return m_empty; }
+    LoadFailurePage* failurePage() const { return m_failure; }
     SummaryBanner* banner() const { return m_banner; }
     const QList<SessionCardView*>& sessionCards() const { return m_cards; }
     int readCount() const { return m_readCount; }
@@ -70,6 +72,7 @@ private:
     QCoro::Task<> chooseDate();
     void showReading();
     void showEmpty();
+    void showFailure(const QString& error);
     void showDay();
 
     GallerySources m_sources;
@@ -86,6 +89,7 @@ private:
     QStackedWidget* m_stack;
     QWidget* m_spinnerPage;
     QLabel* m_empty;
+    LoadFailurePage* m_failure;
     QScrollArea* m_scroll;
     QWidget* m_dayPage = nullptr;
     SummaryBanner* m_banner = nullptr;

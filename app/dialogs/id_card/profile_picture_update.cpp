@@ -6,14 +6,17 @@
 #include "core/timings.h"
 #include "dialogs/id_card/id_card_dialog.h"
 #include "platform/cloud/firestore_kit.h"
+#include "platform/cloud/reply_limits.h"
 #include "platform/file_picker.h"
 #include "providers/my_auth_provider.h"
 #include "widgets/build_toast.h"
+#include "widgets/picture_decode.h"
 #include "widgets/shared_preferance.h"
 
-#include <QBuffer>
+#include <QCoroFuture>
 #include <QFile>
-#include <QImageReader>
+#include <QFileInfo>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <stdexcept>
 
@@ -27,26 +30,49 @@ bool isOpen(const QPointer<IdCardView>& card) {
     return card && card->isOpen();
 }
 
-QByteArray readPickedFile(const QString& path) {
+// "more than the 20 MiB a profile picture may have"
+QString beyondTheBound() {
+    return QStringLiteral("more than the %1 MiB a profile picture may have")
+        .arg(profilePictureMaxBytes / reply_limits::MiB);
+}
+
+// Runs on a worker. Only a regular file within the bound is opened, so a FIFO or a device never blocks
+// and a huge file is never read.
+PickedPicture checkAndRead(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists()) return {{}, QStringLiteral("cannot read the chosen file: it does not exist")};
+    if (!info.isFile()) return {{}, QStringLiteral("the chosen file is not a regular file")};
+    if (info.size() > profilePictureMaxBytes)
+        return {{},
+                QStringLiteral("the chosen file is %1 MiB, ")
+                        .arg(double(info.size()) / double(reply_limits::MiB), 0, 'f', 1) +
+                    beyondTheBound()};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw ProfilePictureError(("cannot read the chosen file: " + file.errorString()).toStdString());
-    return file.readAll();
+        return {{}, QStringLiteral("cannot read the chosen file: ") + file.errorString()};
+    PickedPicture picked;
+    picked.bytes = file.read(profilePictureMaxBytes + 1); // a file that grew meanwhile is still bounded
+    if (!picked.bytes.isEmpty()) picked.problem = profilePictureProblem(picked.bytes);
+    return picked;
 }
 
 } // namespace
 
+QCoro::Task<PickedPicture> readPickedPicture(QString path) {
+    co_return co_await QtConcurrent::run(checkAndRead, path);
+}
+
 std::optional<QString> profilePictureProblem(const QByteArray& bytes) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QByteArray format = reader.format().toLower();
+    if (bytes.size() > profilePictureMaxBytes)
+        return QStringLiteral("the chosen file is ") + beyondTheBound();
+    const PictureHeader header = readPictureHeader(bytes);
+    const QByteArray& format = header.format;
     if (format != "bmp" && format != "gif" && format != "jpeg" && format != "jpg" && format != "png")
         return QStringLiteral("the chosen file is not a BMP, GIF, JPEG or PNG picture");
-    if (reader.read().isNull())
-        return QStringLiteral("the chosen picture cannot be read (") + reader.errorString() +
-               QLatin1Char(')');
+    if (header.problem) return QStringLiteral("the chosen picture is ") + *header.problem;
+    // What the card and the main view will decode, so what is taken always shows.
+    if (decodePicture(bytes, profilePictureShownSize, PictureFit::Cover).isNull())
+        return QStringLiteral("the chosen picture cannot be read");
     return std::nullopt;
 }
 
@@ -63,13 +89,14 @@ QCoro::Task<> pickAndUpdateProfileImage(QPointer<IdCardView> card, ProfilePictur
         if (!services.filePicker) throw ProfilePictureError("no file picker");
         const std::optional<QString> picked = co_await services.filePicker->pickImageFile(card);
         if (!picked || picked->isEmpty()) co_return;
-        const QByteArray bytes = readPickedFile(*picked);
-        if (bytes.isEmpty()) co_return;
-        if (card) card->setUploading(true);
+        // The file is checked, read and its picture tried off the UI thread.
+        const PickedPicture file = co_await readPickedPicture(*picked);
+        const QByteArray& bytes = file.bytes;
+        if (bytes.isEmpty() && !file.problem) co_return;
+        if (card && !bytes.isEmpty()) card->setUploading(true);
 
-        // Only a picture goes up: the filter can be bypassed by typing a name.
-        if (const std::optional<QString> problem = profilePictureProblem(bytes))
-            throw ProfilePictureError(problem->toStdString());
+        // Only a picture the card can show goes up: the filter can be bypassed by typing a name.
+        if (file.problem) throw ProfilePictureError(file.problem->toStdString());
 
         const QString userId = profilePictureUserId(storedMobileNumber(), snapshotUser);
         if (userId.isEmpty()) {

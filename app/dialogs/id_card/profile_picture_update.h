@@ -1,10 +1,12 @@
 #pragma once
 
 #include "models/user_model.h"
+#include "platform/cloud/reply_limits.h"
 
 #include <QByteArray>
 #include <QCoroTask>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -21,9 +23,26 @@ struct ProfilePictureServices {
     QPointer<MyAuthProvider> auth; // the current user record learns the new picture
 };
 
-// Why `bytes` cannot be a profile picture (they must decode as a BMP, GIF, JPEG or PNG picture), or
-// nothing when they can.
+// The largest picture file taken: what the card's fetch reads back at most.
+inline constexpr qint64 profilePictureMaxBytes = reply_limits::picture;
+// The card's circle on a dense screen: a picture is tried at this size before it goes up.
+inline constexpr QSize profilePictureShownSize{176, 176};
+
+// Why `bytes` cannot be a profile picture, naming the bound it breaks: they must be a BMP, GIF, JPEG or
+// PNG picture within the size and pixel bounds, that decodes at the card's size. Nothing when they can.
+// Reads the header first and decodes only at the shown size; safe on any thread.
 std::optional<QString> profilePictureProblem(const QByteArray& bytes);
+
+// A picked file's bytes, or why they cannot be a profile picture (empty bytes and no problem: an empty
+// file).
+struct PickedPicture {
+    QByteArray bytes;
+    std::optional<QString> problem;
+};
+
+// Checks the picked file before reading it (a regular file within profilePictureMaxBytes), reads it and
+// checks its picture, all on a worker.
+QCoro::Task<PickedPicture> readPickedPicture(QString path);
 
 // The id the picture is stored under: the stored mobile number, else the card's user's mobile number,
 // else its id; empty when there is none.

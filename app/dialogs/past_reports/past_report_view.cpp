@@ -22,6 +22,10 @@ QString noReportText(const QDate& date) {
     return QStringLiteral("No report submitted for ") + dayText(date);
 }
 
+QString reportReadFailedText(const QDate& date) {
+    return QStringLiteral("The report for ") + dayText(date) + QStringLiteral(" could not be loaded.");
+}
+
 QString submittedOnText(qint64 timestampMs) {
     const QDateTime at = QDateTime::fromMSecsSinceEpoch(timestampMs);
     return QStringLiteral("Submitted on ") + QLocale(QLocale::English, QLocale::UnitedStates)

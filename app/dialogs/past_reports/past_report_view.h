@@ -8,9 +8,10 @@
 
 // What the past reports viewer shows for one read, apart from its widgets.
 
-QString pastReportsTitle(const QDate& date); // "Work Reports (07 Mar 2031)"
-QString noReportText(const QDate& date);     // "No report submitted for 07 Mar 2031"
-QString submittedOnText(qint64 timestampMs); // "Submitted on 07 Mar 2031 • 06:05 PM", local time
+QString pastReportsTitle(const QDate& date);     // "Work Reports (07 Mar 2031)"
+QString noReportText(const QDate& date);         // "No report submitted for 07 Mar 2031"
+QString submittedOnText(qint64 timestampMs);     // "Submitted on 07 Mar 2031 • 06:05 PM", local time
+QString reportReadFailedText(const QDate& date); // "The report for 07 Mar 2031 could not be loaded."
 
 inline const QDate firstPastReportDate = QDate(2020, 1, 1);
 

@@ -6,14 +6,16 @@
 #include "dialogs/past_reports/past_report_view.h"
 #include "models/daily_report.h"
 #include "platform/cloud/firestore_kit.h"
+#include "platform/text_excerpt.h"
 #include "widgets/dialog_parts.h"
 #include "widgets/elided_label.h"
+#include "widgets/load_failure_page.h"
+#include "widgets/long_text_view.h"
 #include "widgets/overlay_dialog.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -69,7 +71,8 @@ PastReportsDialog::PastReportsDialog(FirestoreKit* database, const QString& mobi
     m_spinnerPage = busyPage(teal, 30, QStringLiteral("Loading report"));
     m_body->addWidget(m_spinnerPage);
 
-    // A found report: banner, heading, text box; scrolls when long.
+    // A found report: banner, heading, and the text in a box of its own that scrolls and lays out only
+    // what it shows, so a long text costs no more to open than a short one.
     auto* reportContent = new QWidget;
     auto* reportLayout = new QVBoxLayout(reportContent);
     reportLayout->setContentsMargins(0, 4, 6, 4);
@@ -93,21 +96,18 @@ PastReportsDialog::PastReportsDialog(FirestoreKit* database, const QString& mobi
     m_heading =
         textLabel(QString(), 16, true, QColor::fromRgb(0x212121), QStringLiteral("pastReportHeading"), true);
     reportLayout->addWidget(m_heading);
-    m_description = textLabel(QString(), 14, false, QColor::fromRgb(0x424242),
-                              QStringLiteral("pastReportDescription"), true);
-    m_description->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_description->setFocusPolicy(Qt::StrongFocus);
-    m_description->setContentsMargins(12, 12, 12, 12);
+    m_description = new LongTextView;
+    m_description->setObjectName(QStringLiteral("pastReportDescription"));
+    m_description->setAccessibleName(QStringLiteral("Report text"));
+    QFont descriptionFont = m_description->font();
+    descriptionFont.setPixelSize(14);
+    m_description->setFont(descriptionFont);
     m_description->setStyleSheet(
-        QStringLiteral("QLabel#pastReportDescription { background: #F7F7F7;"
-                       " border: 1px solid #E3E3E3; border-radius: 10px; }"
-                       "QLabel#pastReportDescription:focus { border: 2px solid #00897B; }"));
-    reportLayout->addWidget(m_description);
-    reportLayout->addStretch(1);
-    QScrollArea* scroll = dialogScrollArea(QStringLiteral("pastReportScroll"), QStringLiteral("Report"));
-    scroll->setWidget(reportContent);
-    reportContent->setAutoFillBackground(false); // after setWidget, which turns it on
-    m_reportPage = scroll;
+        QStringLiteral("QPlainTextEdit#pastReportDescription { background: #F7F7F7; color: #424242;"
+                       " border: 1px solid #E3E3E3; border-radius: 10px; padding: 8px; }"
+                       "QPlainTextEdit#pastReportDescription:focus { border: 2px solid #00897B; }"));
+    reportLayout->addWidget(m_description, 1);
+    m_reportPage = reportContent;
     m_body->addWidget(m_reportPage);
 
     m_noReportPage = new QWidget;
@@ -121,6 +121,10 @@ PastReportsDialog::PastReportsDialog(FirestoreKit* database, const QString& mobi
     noReportLayout->addStretch(1);
     m_body->addWidget(m_noReportPage);
 
+    m_failurePage = new LoadFailurePage(QStringLiteral("pastReportFailure"));
+    connect(m_failurePage, &LoadFailurePage::retryRequested, this, [this] { showDate(m_selectedDate); });
+    m_body->addWidget(m_failurePage);
+
     column->addWidget(m_body, 1);
 
     connect(m_close, &QAbstractButton::clicked, this, [this] {
@@ -128,6 +132,10 @@ PastReportsDialog::PastReportsDialog(FirestoreKit* database, const QString& mobi
     });
     connect(m_calendar, &QAbstractButton::clicked, this,
             [this] { spawn(pickDate(), "PastReports.pickDate"); });
+}
+
+QWidget* PastReportsDialog::shownPage() const {
+    return m_body->currentWidget();
 }
 
 bool PastReportsDialog::isReading() const {
@@ -146,14 +154,20 @@ QCoro::Task<> PastReportsDialog::read(QDate date, quint64 generation) {
     QPointer<PastReportsDialog> self(this);
     FirestoreKit* database = m_database;
     std::optional<QVariantMap> fields;
+    std::optional<QString> failure;
     try {
         fields = co_await database->get(reportDocumentPath(m_mobileNumber, date));
     } catch (const std::exception& e) {
-        // A failed read looks like a day without a report.
         logLine(QStringLiteral("Past report read failed: ") + errorText(e));
-        fields.reset();
+        failure = errorText(e);
     }
     if (!self || generation != m_generation) co_return;
+    if (failure) {
+        // Not "no report": the day may well have one.
+        m_failurePage->showFailure(reportReadFailedText(date), *failure);
+        m_body->setCurrentWidget(m_failurePage);
+        co_return;
+    }
 
     const PastReportView view = pastReportView(fields);
     if (!view.found) {
@@ -163,9 +177,8 @@ QCoro::Task<> PastReportsDialog::read(QDate date, quint64 generation) {
     }
     m_submittedLine->setText(view.submittedLine);
     m_submittedLine->setVisible(!view.submittedLine.isEmpty());
-    m_heading->setText(view.heading);
+    m_heading->setText(excerpt(view.heading, text_limits::shownName));
     m_description->setText(view.description);
-    m_description->setAccessibleName(view.description);
     m_body->setCurrentWidget(m_reportPage);
 }
 

@@ -12,8 +12,10 @@ class ElidedLabel;
 class FirestoreKit;
 class OverlayDialog;
 class QLabel;
+class LongTextView;
 class QStackedWidget;
 class LineIconButton;
+class LoadFailurePage;
 
 // The past reports viewer: the daily report stored for one day, today when it opens, any day from
 // 1 January 2020 up to today through its calendar button. Read-only; closes on a click outside it.
@@ -34,10 +36,12 @@ public:
     LineIconButton* closeButton() const { return m_close; }
     QLabel* submittedLine() const { return m_submittedLine; }
     QLabel* headingLabel() const { return m_heading; }
-    QLabel* descriptionLabel() const { return m_description; }
+    LongTextView* descriptionView() const { return m_description; }
     QLabel* noReportLabel() const { return m_noReport; }
     QWidget* reportPage() const { return m_reportPage; }
     QWidget* noReportPage() const { return m_noReportPage; }
+    LoadFailurePage* failurePage() const { return m_failurePage; }
+    QWidget* shownPage() const;
 
     // Shows `date` and reads its report (the calendar button's pick).
     void showDate(const QDate& date);
@@ -64,6 +68,7 @@ private:
     QWidget* m_noReportPage = nullptr;
     QLabel* m_submittedLine = nullptr;
     QLabel* m_heading = nullptr;
-    QLabel* m_description = nullptr;
+    LongTextView* m_description = nullptr;
     QLabel* m_noReport = nullptr;
+    LoadFailurePage* m_failurePage = nullptr;
 };

@@ -11,24 +11,52 @@
 #include "providers/company_provider.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/dialog_parts.h"
+#include "widgets/load_failure_page.h"
+#include "widgets/long_text_view.h"
 #include "widgets/overlay_dialog.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 
 namespace {
 
 const QString submittedResult = QStringLiteral("submitted");
 const QString closedResult = QStringLiteral("closed");
+
+// The text field takes no more than a report may hold: a paste goes in up to the bound.
+class BoundedTextEdit : public QPlainTextEdit {
+public:
+    std::function<void()> onCut; // before a cut paste goes in
+
+protected:
+    void insertFromMimeData(const QMimeData* source) override {
+        if (!source || !source->hasText()) return QPlainTextEdit::insertFromMimeData(source);
+        const QString pasted = source->text();
+        const QTextCursor cursor = textCursor();
+        const QString text = toPlainText();
+        const qsizetype kept = reportTextLength(text) -
+                               reportTextLength(QStringView(text).mid(
+                                   cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()));
+        const qsizetype room = qMax<qsizetype>(0, reportTextLimit - kept);
+        if (reportTextLength(pasted) <= room) return QPlainTextEdit::insertFromMimeData(source);
+        qsizetype units = 0;
+        for (qsizetype characters = 0; characters < room && units < pasted.size(); ++characters)
+            units += pasted.at(units).isHighSurrogate() && units + 1 < pasted.size() ? 2 : 1;
+        if (onCut) onCut();
+        insertPlainText(pasted.left(units));
+    }
+};
 
 } // namespace
 
@@ -89,6 +117,12 @@ ReportDialog::ReportDialog(Services services, const QString& userId, bool canClo
     m_loading->layout()->setContentsMargins(0, 30, 0, 30);
     column->addWidget(m_loading);
 
+    m_failure = new LoadFailurePage(QStringLiteral("reportLoadFailure"));
+    m_failure->hide();
+    connect(m_failure, &LoadFailurePage::retryRequested, this,
+            [this] { spawn(loadExistingReport(), "ReportDialog._loadExistingReport"); });
+    column->addWidget(m_failure);
+
     m_body = new QWidget;
     auto* body = new QVBoxLayout(m_body);
     body->setContentsMargins(0, 0, 0, 0);
@@ -97,7 +131,9 @@ ReportDialog::ReportDialog(Services services, const QString& userId, bool canClo
                                 QStringLiteral("reportCaption"), true);
     body->addWidget(caption);
 
-    m_text = new QPlainTextEdit;
+    auto* field = new BoundedTextEdit;
+    field->onCut = [this] { m_pasteCutting = true; };
+    m_text = field;
     m_text->setObjectName(QStringLiteral("reportText"));
     m_text->setAccessibleName(QStringLiteral("Tasks & Summary"));
     m_text->setTabChangesFocus(true);
@@ -110,6 +146,27 @@ ReportDialog::ReportDialog(Services services, const QString& userId, bool canClo
                                          "QPlainTextEdit:disabled { background: #EEEEEE; color: #757575; }")
                               .arg(primaryColor.name()));
     body->addWidget(m_text);
+
+    m_storedLong = new LongTextView;
+    m_storedLong->setObjectName(QStringLiteral("reportLongText"));
+    m_storedLong->setAccessibleName(QStringLiteral("Tasks & Summary"));
+    m_storedLong->setFont(textFont);
+    m_storedLong->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { background: #EEEEEE; border: 1px solid #D6D6D6;"
+                       " border-radius: 10px; padding: 6px; color: #424242; }"
+                       "QPlainTextEdit:focus { border: 2px solid %1; }")
+            .arg(primaryColor.name()));
+    m_storedLong->setFixedHeight(5 * QFontMetrics(textFont).lineSpacing() + 30);
+    m_storedLong->hide();
+    body->addWidget(m_storedLong);
+
+    m_length = textLabel(QString(), 11, false, QColor(), QStringLiteral("reportLength"), true);
+    m_length->setAlignment(Qt::AlignRight);
+    body->addWidget(m_length);
+    m_saveError = textLabel(QString(), 12, false, QColor::fromRgb(0xC6, 0x28, 0x28),
+                            QStringLiteral("reportSaveError"), true);
+    m_saveError->hide();
+    body->addWidget(m_saveError);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
@@ -186,15 +243,34 @@ void ReportDialog::build() {
     m_subtitle->setText(subtitle.text);
     setTextColor(m_subtitle, subtitleColor(subtitle.tone));
 
+    const bool failed = m_loadError.has_value();
     m_loading->setVisible(m_isLoading);
-    m_body->setVisible(!m_isLoading);
+    m_failure->setVisible(!m_isLoading && failed);
+    m_body->setVisible(!m_isLoading && !failed);
 
     m_text->setEnabled(m_isEditable);
+    // What is being saved is what the employee sees: nothing typed meanwhile can be lost.
+    m_text->setReadOnly(m_isSubmitting);
     m_text->setPlaceholderText(reportPlaceholder(l));
+    m_text->setVisible(!m_tooLong);
+    m_storedLong->setVisible(m_tooLong);
+    const QString text = m_text->toPlainText();
+    const qsizetype length = reportTextLength(QStringView(text).trimmed());
+    if (m_tooLong)
+        m_length->setText(QStringLiteral("This report is longer than ") + reportLengthLimitText() +
+                          QStringLiteral(": it is shown whole and cannot be changed here."));
+    else if (m_pasteCut)
+        m_length->setText(reportLengthText(length) +
+                          QStringLiteral(" - the rest of the pasted text did not fit"));
+    else
+        m_length->setText(reportLengthText(length));
+    setTextColor(m_length, m_tooLong || m_pasteCut || length > reportTextLimit
+                               ? QColor::fromRgb(0xC6, 0x28, 0x28)
+                               : QColor::fromRgb(0x75, 0x75, 0x75));
     const QString label = submitButtonText(l);
     m_submit->setAccessibleName(label);
     m_submit->setText(m_isSubmitting ? QString() : label);
-    m_submit->setEnabled(canSubmitReport(l, m_text->toPlainText()));
+    m_submit->setEnabled(!failed && !m_isLoading && !m_tooLong && canSubmitReport(l, text));
     m_submitSpinner->setVisible(m_isSubmitting);
 }
 
@@ -209,6 +285,8 @@ void ReportDialog::fitTextField() {
 }
 
 void ReportDialog::onTextChanged() {
+    m_pasteCut = m_pasteCutting;
+    m_pasteCutting = false;
     build();
 }
 
@@ -216,31 +294,58 @@ QCoro::Task<> ReportDialog::loadExistingReport() {
     QPointer<ReportDialog> self(this);
     FirestoreKit* database = m_database;
     const QStringList path = reportDocumentPath(m_userId, m_reportDate);
+    m_isLoading = true;
+    m_loadError.reset();
+    build();
+    std::optional<QVariantMap> data;
+    std::optional<QString> failure;
     try {
-        const std::optional<QVariantMap> data = co_await database->get(path);
-        if (self && data && !data->isEmpty()) {
-            const QVariant description = data->value(QStringLiteral("description"));
-            if (kindOf(description) == ValueKind::Text)
-                m_text->setPlainText(description.toString());
-            else if (kindOf(description) == ValueKind::None)
-                m_text->setPlainText(QString());
-            const QVariant timestamp = data->value(QStringLiteral("timestamp"));
-            if (kindOf(timestamp) != ValueKind::None) {
-                const qint64 ms = reportTimestampMs(timestamp);
-                if (!isRepresentableMs(ms))
-                    throw std::out_of_range("timestamp " + std::to_string(ms) +
-                                            " is not a representable date");
-                m_submittedAt = ms;
-            }
-        }
+        data = co_await database->get(path);
     } catch (const std::exception& e) {
-        logLine(QStringLiteral("Error loading existing report: ") + errorText(e));
+        failure = errorText(e);
+        logLine(QStringLiteral("Error loading existing report: ") + *failure);
     }
     if (!self) co_return;
     m_isLoading = false;
+    if (failure) {
+        // Only a missing document is a new report: one that could not be read may exist, and writing
+        // a new one would replace it. Nothing can be written until a read succeeds.
+        m_loadError = failure;
+        m_failure->showFailure(QStringLiteral("The stored report could not be loaded."), *failure);
+        build();
+        m_failure->retryButton()->setFocus();
+        co_return;
+    }
+    if (data && !data->isEmpty()) {
+        const QVariant description = data->value(QStringLiteral("description"));
+        m_tooLong = kindOf(description) == ValueKind::Text &&
+                    reportTextLength(description.toString()) > reportTextLimit;
+        // Longer than this dialog writes, so written elsewhere: shown whole, never cut, never replaced.
+        if (m_tooLong)
+            m_storedLong->setText(description.toString());
+        else if (kindOf(description) == ValueKind::Text)
+            m_text->setPlainText(description.toString());
+        else if (kindOf(description) == ValueKind::None)
+            m_text->setPlainText(QString());
+        const QVariant timestamp = data->value(QStringLiteral("timestamp"));
+        if (kindOf(timestamp) != ValueKind::None) {
+            qint64 ms = reportTimestampMs(timestamp);
+            if (!isRepresentableMs(ms)) {
+                // A time no clock can name counts like an unreadable one: the report opens locked
+                // rather than as a new one that would replace it.
+                logLine(QStringLiteral("Error loading existing report: timestamp ") + QString::number(ms) +
+                        QStringLiteral(" is not a representable date"));
+                ms = 0;
+            }
+            m_submittedAt = ms;
+        }
+    }
     build();
     startCountdownIfNeeded();
-    if (m_isEditable) m_text->setFocus();
+    if (m_tooLong)
+        m_storedLong->setFocus();
+    else if (m_isEditable)
+        m_text->setFocus();
 }
 
 void ReportDialog::startCountdownIfNeeded() {
@@ -271,10 +376,11 @@ void ReportDialog::onEditTick() {
 }
 
 QCoro::Task<> ReportDialog::submitReport() {
-    if (m_isSubmitting || !m_isEditable) co_return;
+    if (m_isSubmitting || !m_isEditable || m_isLoading || m_loadError || m_tooLong) co_return;
     const QString description = m_text->toPlainText().trimmed();
-    if (description.isEmpty()) co_return;
+    if (description.isEmpty() || reportTextLength(description) > reportTextLimit) co_return;
     m_isSubmitting = true;
+    m_saveError->hide();
     build();
 
     QPointer<ReportDialog> self(this);
@@ -285,6 +391,14 @@ QCoro::Task<> ReportDialog::submitReport() {
         if (self && m_overlay) m_overlay->finish(submittedResult);
     } catch (const std::exception& e) {
         logLine(QStringLiteral("Error submitting report: ") + errorText(e));
+        if (self) {
+            const QString reason = failureReasonText(errorText(e));
+            m_saveError->setText(
+                QStringLiteral("The report could not be saved") +
+                (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QLatin1Char(')')) +
+                QStringLiteral(". Your text is kept: try again."));
+            m_saveError->show();
+        }
     }
     if (!self) co_return;
     m_isSubmitting = false;

@@ -12,6 +12,8 @@
 
 class BusySpinner;
 class CompanyProvider;
+class LoadFailurePage;
+class LongTextView;
 class FirestoreKit;
 class OverlayDialog;
 class QLabel;
@@ -54,12 +56,20 @@ public:
     std::optional<qint64> submittedAt() const { return m_submittedAt; }
     std::optional<qint64> remaining() const { return m_remaining; }
     QTimer* editTimer() const { return m_editTimer; }
+    // Why the stored report could not be read; while set, nothing can be written over it.
+    const std::optional<QString>& loadError() const { return m_loadError; }
 
     QLabel* titleLabel() const { return m_title; }
     QLabel* subtitleLabel() const { return m_subtitle; }
     QPlainTextEdit* textField() const { return m_text; }
     QPushButton* closeButton() const { return m_close; }
     QPushButton* submitButton() const { return m_submit; }
+    LoadFailurePage* failurePage() const { return m_failure; }
+    QLabel* saveErrorLabel() const { return m_saveError; }
+    QLabel* lengthLabel() const { return m_length; }
+    // A stored report longer than the bound, shown whole and read-only in place of the text field.
+    LongTextView* storedLongText() const { return m_storedLong; }
+    bool isTooLong() const { return m_tooLong; }
 
 private:
     ReportDialog(Services services, const QString& userId, bool canClose, const QDate& reportDate);
@@ -88,6 +98,10 @@ private:
     std::optional<qint64> m_submittedAt; // ms since the epoch
     QTimer* m_editTimer = nullptr;
     std::optional<qint64> m_remaining; // ms
+    std::optional<QString> m_loadError;
+    bool m_tooLong = false;      // the stored text is longer than the bound
+    bool m_pasteCut = false;     // the last change was a paste cut to the bound
+    bool m_pasteCutting = false; // a cut paste is going in
 
     // View.
     QLabel* m_title = nullptr;
@@ -98,4 +112,8 @@ private:
     QPushButton* m_close = nullptr;
     QPushButton* m_submit = nullptr;
     BusySpinner* m_submitSpinner = nullptr;
+    LoadFailurePage* m_failure = nullptr;
+    QLabel* m_saveError = nullptr;
+    QLabel* m_length = nullptr;
+    LongTextView* m_storedLong = nullptr;
 };

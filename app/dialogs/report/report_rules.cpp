@@ -1,20 +1,48 @@
 #include "dialogs/report/report_rules.h"
 
+#include <QLocale>
+#include <QtNumeric>
+
+#include <limits>
+
 namespace {
 constexpr qint64 minuteMs = 60000;
 constexpr qint64 secondMs = 1000;
+constexpr qint64 maxMs = std::numeric_limits<qint64>::max();
+constexpr qint64 minMs = std::numeric_limits<qint64>::min();
+
+// A company limit may be any whole number ("no limit" is often written as a huge one): the
+// arithmetic on it saturates instead of wrapping.
+qint64 saturatingSub(qint64 a, qint64 b) {
+    qint64 r;
+    if (qSubOverflow(a, b, &r)) return b < 0 ? maxMs : minMs;
+    return r;
+}
+
+qint64 saturatingMul(qint64 a, qint64 b) {
+    qint64 r;
+    if (qMulOverflow(a, b, &r)) return (a < 0) == (b < 0) ? maxMs : minMs;
+    return r;
+}
+
+// What is left of the limit after `elapsed`.
+qint64 leftOfLimit(qint64 limitMinutes, qint64 elapsedMs) {
+    return saturatingSub(saturatingMul(limitMinutes, minuteMs), elapsedMs);
+}
+
 } // namespace
 
 EditWindow decideEditWindow(std::optional<qint64> submittedAtMs, qint64 limitMinutes, qint64 nowMs) {
     if (!submittedAtMs) return {true, std::nullopt};
-    const qint64 elapsed = nowMs - *submittedAtMs;
-    // Whole minutes, truncated toward zero: 59 min 59.9 s under a 60-minute limit is still editable.
-    if (elapsed / minuteMs < limitMinutes) return {true, limitMinutes * minuteMs - elapsed};
+    const qint64 elapsed = saturatingSub(nowMs, *submittedAtMs);
+    // Compared in whole minutes, truncated toward zero: 59 min 59.9 s under a 60-minute limit is still
+    // editable.
+    if (elapsed / minuteMs < limitMinutes) return {true, leftOfLimit(limitMinutes, elapsed)};
     return {false, std::nullopt};
 }
 
 std::optional<qint64> remainingAtTick(qint64 submittedAtMs, qint64 limitMinutes, qint64 nowMs) {
-    const qint64 left = submittedAtMs + limitMinutes * minuteMs - nowMs;
+    const qint64 left = leftOfLimit(limitMinutes, saturatingSub(nowMs, submittedAtMs));
     if (left < secondMs) return std::nullopt;
     return left;
 }
@@ -53,8 +81,32 @@ QString submitButtonText(const ReportLook& look) {
     return look.hasSubmittedAt ? QStringLiteral("Update Report") : QStringLiteral("Submit Report");
 }
 
+qsizetype reportTextLength(QStringView text) {
+    qsizetype lowSurrogates = 0;
+    for (const QChar c : text)
+        lowSurrogates += c.isLowSurrogate() ? 1 : 0;
+    return text.size() - lowSurrogates;
+}
+
+QString reportLengthLimitText() {
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(reportTextLimit) +
+           QStringLiteral(" characters");
+}
+
+QString reportLengthText(qsizetype length) {
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    QString text = english.toString(length) + QStringLiteral(" / ") + english.toString(reportTextLimit) +
+                   QStringLiteral(" characters");
+    if (length > reportTextLimit)
+        text += QStringLiteral(" - shorten the report by ") + english.toString(length - reportTextLimit) +
+                QStringLiteral(" to save it");
+    return text;
+}
+
 bool canSubmitReport(const ReportLook& look, const QString& text) {
-    return !look.isSubmitting && look.isEditable && !text.trimmed().isEmpty();
+    if (look.isSubmitting || !look.isEditable) return false;
+    const QString trimmed = text.trimmed();
+    return !trimmed.isEmpty() && reportTextLength(trimmed) <= reportTextLimit;
 }
 
 QColor subtitleColor(Subtitle::Tone tone) {

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -26,6 +27,17 @@ std::optional<qint64> remainingAtTick(qint64 submittedAtMs, qint64 limitMinutes,
 
 // "mm:ss" of a duration: the whole minutes (all of them, so 65 minutes read "65") and the seconds.
 QString formatDuration(qint64 ms);
+
+// The most a report may hold, in characters: a day's summary. Every view lays the whole text out, so
+// the dialog accepts no more; a longer stored report is shown whole and is saved only once shortened
+// (never cut).
+inline constexpr qsizetype reportTextLimit = 10000;
+
+// Characters as the employee counts them: a character written as two UTF-16 units counts once.
+qsizetype reportTextLength(QStringView text);
+// "1,234 / 10,000 characters", and over the limit what to do about it.
+QString reportLengthText(qsizetype length);
+QString reportLengthLimitText(); // "10,000 characters"
 
 // What the dialog's state looks like to its texts.
 struct ReportLook {

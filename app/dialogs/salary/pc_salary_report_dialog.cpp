@@ -11,6 +11,7 @@
 #include "widgets/dialog_parts.h"
 #include "widgets/elided_label.h"
 #include "widgets/flow_layout.h"
+#include "widgets/load_failure_page.h"
 #include "widgets/overlay_dialog.h"
 #include "widgets/shared_preferance.h"
 
@@ -38,7 +39,7 @@ const QColor darkOrange(0xE6, 0x51, 0x00);
 const QColor teal(0x00, 0x89, 0x7B);
 const QColor infoBlue(0x15, 0x65, 0xC0);
 
-enum ListPage { SpinnerPage = 0, EmptyPage = 1, RowsPage = 2 };
+enum ListPage { SpinnerPage = 0, EmptyPage = 1, RowsPage = 2, FailurePage = 3 };
 
 // In a weight of its own and coloured by a style sheet with a clear ground: the rows and panels are
 // style-sheet cards.
@@ -206,6 +207,8 @@ void PcSalaryReportDialogWidget::build() {
     m_rowsColumn->setSpacing(8);
     m_rowsScroll->setWidget(m_rowsHolder);
     m_listArea->addWidget(m_rowsScroll);
+    m_failure = new LoadFailurePage(QStringLiteral("salaryLoadFailure"));
+    m_listArea->addWidget(m_failure);
     column->addWidget(m_listArea, 1);
 
     connect(m_month, &QComboBox::currentTextChanged, this, &PcSalaryReportDialogWidget::setSelectedMonth);
@@ -213,6 +216,8 @@ void PcSalaryReportDialogWidget::build() {
         if (index >= 0) setSelectedYear(m_year->itemData(index).toInt());
     });
     connect(m_refresh, &QPushButton::clicked, this,
+            [this] { spawn(fetchSalaryData(), "PcSalaryReportDialog.fetchSalaryData"); });
+    connect(m_failure, &LoadFailurePage::retryRequested, this,
             [this] { spawn(fetchSalaryData(), "PcSalaryReportDialog.fetchSalaryData"); });
     connect(m_download, &QPushButton::clicked, this,
             &PcSalaryReportDialogWidget::generateAndDownloadSalaryPdf);
@@ -317,7 +322,18 @@ void PcSalaryReportDialogWidget::redraw() {
     m_refresh->setEnabled(!m_isLoading);
     m_download->setEnabled(!m_isLoading && !m_salaryData.isEmpty());
     m_totalsPanel->setVisible(!m_isLoading && !m_salaryData.isEmpty());
-    m_listArea->setCurrentIndex(m_isLoading ? SpinnerPage : m_salaryData.isEmpty() ? EmptyPage : RowsPage);
+    m_listArea->setCurrentIndex(m_isLoading              ? SpinnerPage
+                                : m_loadError            ? FailurePage
+                                : m_salaryData.isEmpty() ? EmptyPage
+                                                         : RowsPage);
+}
+
+QWidget* PcSalaryReportDialogWidget::emptyText() const {
+    return m_listArea->widget(EmptyPage);
+}
+
+QWidget* PcSalaryReportDialogWidget::shownListPage() const {
+    return m_listArea->currentWidget();
 }
 
 QCoro::Task<> PcSalaryReportDialogWidget::fetchSalaryData() {
@@ -344,6 +360,7 @@ QCoro::Task<> PcSalaryReportDialogWidget::fetchSalaryData() {
                 m_totals = salaryTotalsOf(m_salaryData);
                 m_loadedMonth = month;
                 m_loadedYear = year;
+                m_loadError.reset();
                 showRows();
                 showTotals();
             }
@@ -351,11 +368,15 @@ QCoro::Task<> PcSalaryReportDialogWidget::fetchSalaryData() {
             reportAsyncError(errorText(e), "PcSalaryReportDialog.fetchSalaryData");
             if (!self) co_return;
             if (load == m_loadGeneration) {
-                // Never leave another month's figures under this month's name.
+                // Never leave another month's figures under this month's name, and never call a month
+                // that could not be read one without records.
                 m_salaryData.clear();
                 m_totals = SalaryTotals();
                 m_loadedMonth.reset();
                 m_loadedYear.reset();
+                m_loadError = errorText(e);
+                m_failure->showFailure(
+                    QStringLiteral("The attendance and salary records could not be loaded."), *m_loadError);
                 showRows();
             }
         }

@@ -22,6 +22,7 @@ class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 class LineIconButton;
+class LoadFailurePage;
 
 // The employee's salary and attendance for one month: month and year choices, the totals and one line
 // per day, the calculation breakdown and the PDF export. It lives in an overlay dialog of the main
@@ -51,6 +52,8 @@ public:
     const SalaryTotals& totals() const { return m_totals; }
     std::optional<int> loadedMonth() const { return m_loadedMonth; } // 1..12
     std::optional<int> loadedYear() const { return m_loadedYear; }
+    // Why the latest load failed; none after a load that completed.
+    const std::optional<QString>& loadError() const { return m_loadError; }
 
     void setSelectedMonth(const QString& month); // and load
     void setSelectedYear(int year);              // and load
@@ -66,6 +69,9 @@ public:
     LineIconButton* infoButton() const { return m_info; }
     LineIconButton* closeButton() const { return m_close; }
     bool controlsInOneLine() const { return m_oneLine; }
+    QWidget* emptyText() const;
+    LoadFailurePage* failurePage() const { return m_failure; }
+    QWidget* shownListPage() const; // the spinner, the empty text, the failure or the rows
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -96,6 +102,7 @@ private:
     SalaryTotals m_totals;
     std::optional<int> m_loadedMonth;
     std::optional<int> m_loadedYear;
+    std::optional<QString> m_loadError;
     quint64 m_loadGeneration = 0; // the latest load; an earlier one that finishes later changes nothing
     bool m_firstLoadStarted = false;
     bool m_oneLine = false;
@@ -115,4 +122,5 @@ private:
     QWidget* m_rowsHolder = nullptr;
     QVBoxLayout* m_rowsColumn = nullptr;
     QScrollArea* m_rowsScroll = nullptr;
+    LoadFailurePage* m_failure = nullptr;
 };

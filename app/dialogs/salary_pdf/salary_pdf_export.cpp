@@ -8,6 +8,7 @@
 #include "providers/company_provider.h"
 #include "providers/my_auth_provider.h"
 #include "widgets/build_toast.h"
+#include "widgets/picture_decode.h"
 
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -36,9 +37,9 @@ QCoro::Task<std::optional<QImage>> fetchCompanyLogo(QString url) {
     request.maxBodyBytes = reply_limits::picture;
     const HttpResponse r = co_await HttpClient::send(std::move(request));
     if (!r.hasStatus || r.status != 200) co_return std::nullopt;
-    QImage logo;
-    if (!logo.loadFromData(r.body) || logo.isNull())
-        co_return std::nullopt; // a page or a format we cannot draw
+    // Off the UI thread and no larger than the header's 120 × 80 point box needs at print resolution.
+    const QImage logo = co_await decodePictureOffThread(r.body, QSize(480, 320), PictureFit::Fit);
+    if (logo.isNull()) co_return std::nullopt; // a page or a format we cannot draw
     co_return logo;
 }
 

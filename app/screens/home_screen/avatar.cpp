@@ -1,8 +1,8 @@
 #include "screens/home_screen/avatar.h"
 
 #include "constant.h"
-#include "screens/home_screen/profile_image_cache.h"
 #include "screens/home_screen/user_card_text.h"
+#include "widgets/picture_loader.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -23,16 +23,18 @@ void Avatar::setPerson(const QString& name, const QString& profileImage) {
     setAccessibleDescription(m_initials);
     if (profileImage == m_url) return;
     m_url = profileImage;
-    m_picture = QPixmap();
+    m_picture = QImage();
     update();
     if (m_url.isEmpty()) return;
     const QPointer<Avatar> self(this);
     const QString wanted = m_url;
-    ProfileImageCache::instance().request(wanted, this, [self, wanted](const QPixmap& picture) {
-        if (!self || self->m_url != wanted) return;
-        self->m_picture = picture;
-        self->update();
-    });
+    // Decoded at the disc's size: a phone photo as a 44-px avatar holds a few kB, not 100 MB.
+    PictureLoader::instance().request(wanted, size() * devicePixelRatioF(), PictureFit::Cover, this,
+                                      [self, wanted](const QImage& picture) {
+                                          if (!self || self->m_url != wanted) return;
+                                          self->m_picture = picture;
+                                          self->update();
+                                      });
 }
 
 void Avatar::paintEvent(QPaintEvent*) {
@@ -47,11 +49,10 @@ void Avatar::paintEvent(QPaintEvent*) {
         p.fillPath(clip, QColor(0xEE, 0xEE, 0xEE));
         if (!m_picture.isNull()) {
             p.setClipPath(clip);
-            const QPixmap scaled = m_picture.scaled(disc.size().toSize() * devicePixelRatioF(),
-                                                    Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-            QRectF source(QPointF(0, 0), disc.size() * devicePixelRatioF());
-            source.moveCenter(QPointF(scaled.width() / 2.0, scaled.height() / 2.0));
-            p.drawPixmap(disc, scaled, source);
+            QRectF shown(QPointF(0, 0),
+                         QSizeF(m_picture.size()).scaled(disc.size(), Qt::KeepAspectRatioByExpanding));
+            shown.moveCenter(disc.center());
+            p.drawImage(shown, m_picture);
             p.setClipping(false);
         }
     } else {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QPixmap>
+#include <QImage>
 #include <QString>
 #include <QWidget>
 
@@ -10,10 +10,11 @@ class Avatar : public QWidget {
 public:
     explicit Avatar(int diameter, QWidget* parent = nullptr);
 
-    // Changes only what differs; a new picture address is fetched once (through the image cache).
+    // Changes only what differs; a new picture address is fetched once (through the picture loader).
     void setPerson(const QString& name, const QString& profileImage);
     const QString& initials() const { return m_initials; }
     const QString& pictureUrl() const { return m_url; }
+    QSize pictureSize() const { return m_picture.size(); } // as decoded; empty while none is shown
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -21,5 +22,5 @@ protected:
 private:
     QString m_initials;
     QString m_url;
-    QPixmap m_picture;
+    QImage m_picture;
 };

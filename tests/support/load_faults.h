@@ -1,0 +1,46 @@
+#pragma once
+
+#include "devcloud/dev_cloud.h"
+#include "platform/cloud/firestore_kit.h"
+#include "settings.h"
+
+#include <QList>
+
+#include <chrono>
+
+namespace testing_support {
+
+// The ways a read fails for a view: the server answers an error, answers only after the client's
+// deadline, or drops the connection. Each fault holds for every matching request until cleared.
+struct LoadFault {
+    const char* name;
+    DevCloud::Fault fault;
+};
+
+// The kit's deadline while a test uses the late answer.
+inline constexpr std::chrono::milliseconds shortKitDeadline{300};
+
+inline QList<LoadFault> loadFaults() {
+    DevCloud::Fault error;
+    error.status = 500;
+    error.body = R"({"error":{"code":500,"message":"backend unavailable","status":"INTERNAL"}})";
+    error.times = -1;
+    DevCloud::Fault late;
+    late.delayMs = 900;
+    late.times = -1;
+    DevCloud::Fault dropped;
+    dropped.closeWithoutReply = true;
+    dropped.times = -1;
+    return {{"status 500", error}, {"past the deadline", late}, {"connection closed", dropped}};
+}
+
+// Points `kit` at `cloud` with a deadline the late answer misses.
+inline void useShortDeadline(FirestoreKit& kit, const DevCloud& cloud) {
+    FirestoreKit::Config c;
+    c.restBase = cloud.documentRestBase();
+    c.apiKey = Settings::instance().apiKey();
+    c.deadline = shortKitDeadline;
+    kit.configure(c);
+}
+
+} // namespace testing_support
