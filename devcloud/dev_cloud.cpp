@@ -82,7 +82,8 @@ QString DevCloud::storageRestBase() const {
 }
 
 bool DevCloud::loadSeed(const QString& path, QString* error, SeedMerge merge) {
-    const SeedContext context{Clock::now().date(), baseUrl()};
+    const qint64 now = Clock::nowMs();
+    const SeedContext context{QDateTime::fromMSecsSinceEpoch(now).date(), baseUrl(), now};
     const auto documents = readSeedFile(path, context, error);
     if (!documents) return false;
     for (const auto& [documentPath, fields] : *documents)

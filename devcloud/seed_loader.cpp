@@ -29,6 +29,17 @@ QJsonObject integer(qint64 n) {
     return QJsonObject{{QStringLiteral("integerValue"), QString::number(n)}};
 }
 
+constexpr auto localTimeFormat = "yyyy-MM-dd'T'HH:mm";
+
+// A wall-clock time of the zone the dev cloud runs in, as milliseconds.
+qint64 localTimeMs(const QString& text, const QString& where) {
+    const QDateTime t = QDateTime::fromString(text, QLatin1String(localTimeFormat));
+    if (!t.isValid())
+        fail(QStringLiteral("%1: \"%2\" is not a local time %3")
+                 .arg(where, text, QLatin1String(localTimeFormat)));
+    return t.toMSecsSinceEpoch();
+}
+
 QString englishDayName(const QDate& day) {
     static const char* names[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
                                   "Friday", "Saturday", "Sunday"};
@@ -148,8 +159,12 @@ void generateScreenshots(const QJsonObject& entry, const SeedContext& context, S
     QList<qint64> firsts;
     if (entry.contains(QLatin1String("at"))) {
         const QJsonValue at = entry.value(QLatin1String("at"));
-        if (!at.isDouble()) fail(QStringLiteral("\"at\" must be milliseconds since the epoch"));
-        firsts.append(at.toInteger());
+        if (at.isString())
+            firsts.append(localTimeMs(at.toString(), QStringLiteral("\"at\"")));
+        else if (at.isDouble())
+            firsts.append(at.toInteger());
+        else
+            fail(QStringLiteral("\"at\" must be milliseconds since the epoch or a local time"));
     } else {
         const QTime start = timeOf(entry, "start");
         for (const QDate& day : daysOf(entry, context.today))
@@ -161,6 +176,7 @@ void generateScreenshots(const QJsonObject& entry, const SeedContext& context, S
         for (int i = 0; i < count; ++i) {
             if (i > 0) offsetSeconds += (shortGapEvery > 0 && i % shortGapEvery == 0) ? shortGap : interval;
             const qint64 ms = first + offsetSeconds * 1000;
+            if (ms >= context.nowMs) break; // not taken yet
             const QString id = QString::number(ms);
             QJsonObject fields{
                 {QStringLiteral("url"), text(url)},
@@ -182,13 +198,15 @@ void generateReports(const QJsonObject& entry, const SeedContext& context, SeedD
     const QTime time = timeOf(entry, "time");
     const QString description = requiredText(entry, "description");
     for (const QDate& day : daysOf(entry, context.today)) {
+        const qint64 written = QDateTime(day, time).toMSecsSinceEpoch();
+        if (written >= context.nowMs) continue; // not written yet
         const QString id = QStringLiteral("%1-%2-%3").arg(day.year()).arg(day.month()).arg(day.day());
         QString body = description;
         body.replace(QLatin1String("{date}"), day.toString(QStringLiteral("d MMM yyyy")));
         append(out, QStringLiteral("users/%1/reports/%2").arg(user, id),
                QJsonObject{{QStringLiteral("reportTitle"), text(QStringLiteral("Daily Report"))},
                            {QStringLiteral("description"), text(body)},
-                           {QStringLiteral("timestamp"), integer(QDateTime(day, time).toMSecsSinceEpoch())}});
+                           {QStringLiteral("timestamp"), integer(written)}});
     }
 }
 
@@ -218,10 +236,16 @@ SeedDocuments readSeedJson(const QByteArray& content, const SeedContext& context
         if (!segments || !DocumentStore::isDocumentPath(*segments))
             fail(QStringLiteral("\"%1\" is not a document path").arg(it.key()));
         if (!it.value().isObject()) fail(QStringLiteral("\"%1\": fields must be an object").arg(it.key()));
-        const QJsonObject fields = it.value().toObject();
-        for (auto f = fields.begin(); f != fields.end(); ++f)
+        QJsonObject fields = it.value().toObject();
+        for (auto f = fields.begin(); f != fields.end(); ++f) {
             if (!f.value().isObject())
                 fail(QStringLiteral("\"%1\": field \"%2\" is not a typed value").arg(it.key(), f.key()));
+            const QJsonObject value = f.value().toObject();
+            if (value.size() == 1 && value.contains(QLatin1String("localTime")))
+                f.value() =
+                    integer(localTimeMs(value.value(QLatin1String("localTime")).toString(),
+                                        QStringLiteral("\"%1\": field \"%2\"").arg(it.key(), f.key())));
+        }
         append(out, it.key(), fields);
     }
     for (const QJsonValue& value : relativeValue.toArray()) {

@@ -23,6 +23,7 @@ void QtSystemTray::ensureCreated() {
     if (m_icon) return;
     m_menu = std::make_unique<QMenu>();
     m_menu->setObjectName(QStringLiteral("trayMenu"));
+    m_menu->setStyleSheet(m_menuStyleSheet);
     m_icon = std::make_unique<QSystemTrayIcon>();
     // With a context menu set, Qt opens it by itself on a right click.
     m_icon->setContextMenu(m_menu.get());
@@ -79,6 +80,11 @@ void QtSystemTray::setMenu(const QList<TrayMenuItem>& items) {
         connect(m_menu->addAction(item.label), &QAction::triggered, this,
                 [this, id] { emit menuItemClicked(id); });
     }
+}
+
+void QtSystemTray::setMenuStyleSheet(const QString& styleSheet) {
+    m_menuStyleSheet = styleSheet;
+    if (m_menu) m_menu->setStyleSheet(styleSheet);
 }
 
 void QtSystemTray::popUpMenu() {

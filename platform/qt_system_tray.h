@@ -19,6 +19,8 @@ public:
     bool isAvailable() const override;
     bool initialize(const QString& title, const QString& iconPath, const QString& toolTip = {}) override;
     void setMenu(const QList<TrayMenuItem>& items) override;
+    // The menu has no parent in the program's window, so it takes the program's look from here.
+    void setMenuStyleSheet(const QString& styleSheet) override;
     void popUpMenu() override;
 
     QString title() const { return m_title; }
@@ -32,6 +34,7 @@ private:
 
     QString m_assetFolder;
     QString m_title;
+    QString m_menuStyleSheet;
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<QSystemTrayIcon> m_icon;
 };

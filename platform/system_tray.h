@@ -30,6 +30,8 @@ public:
     // a tray title ignore the title. False when the icon file cannot be read (nothing changes then).
     virtual bool initialize(const QString& title, const QString& iconPath, const QString& toolTip = {}) = 0;
     virtual void setMenu(const QList<TrayMenuItem>& items) = 0;
+    // The menu's look (a Qt style sheet), where the platform draws the menu itself.
+    virtual void setMenuStyleSheet(const QString& styleSheet) { Q_UNUSED(styleSheet) }
     virtual void popUpMenu() = 0; // at the pointer; nothing when the menu is already open
 
 signals:

@@ -8,7 +8,8 @@
 
 // Outside texts (reply bodies, values read from the database) may be of any length: where one is
 // quoted in a log line, an error text or a toast, or shown in a label of fixed width, only its start
-// goes, cut with "…". The cut never splits a character written as two UTF-16 units.
+// goes, cut with "…". The cut never splits a character written as two UTF-16 units. Only printable text
+// and line breaks are quoted: control characters and the marks of undecodable bytes are left out.
 namespace text_limits {
 // A body or value quoted in a log line, an error text or a toast.
 inline constexpr qsizetype quoted = 300;
@@ -19,5 +20,7 @@ inline constexpr qsizetype shownText = 2000;
 } // namespace text_limits
 
 PLATFORM_EXPORT QString excerpt(QStringView text, qsizetype limit = text_limits::quoted);
+// The whole text as an excerpt shows it, uncut (for a text that is processed further before its cut).
+PLATFORM_EXPORT QString printableText(QStringView text);
 // UTF-8 bytes (a reply body): only the start is decoded, however long the body.
 PLATFORM_EXPORT QString excerpt(const QByteArray& utf8, qsizetype limit = text_limits::quoted);

@@ -6,6 +6,7 @@
 #include "core/running_platform.h"
 #include "platform/window_manager.h"
 #include "session/home_screen_state.h"
+#include "widgets/app_style.h"
 
 #include <QDir>
 #include <QFile>
@@ -115,6 +116,7 @@ QCoro::Task<> HomeScreenState::initTray() {
 
         TrayMenu& menu = TrayMenu::of(*tray);
         logLine(QStringLiteral("initTray: Setting context menu..."));
+        tray->setMenuStyleSheet(app_style::rootStyleSheet()); // as the program's other menus
         tray->setMenu(TrayMenu::items());
         // Bound to the application: they must work while no main screen exists.
         WindowManager* windowManager = m_services.windowManager;

@@ -188,6 +188,12 @@ void paintLineIcon(QPainter& p, LineIcon icon, const QRectF& rect, const QColor&
         p.drawPath(polyline({{20, 14}, {20, 20}, {14, 20}}, false));
         line(p, 20, 20, 14, 14);
         break;
+    case LineIcon::ChevronLeft:
+        p.drawPath(polyline({{15, 5.5}, {8.5, 12}, {15, 18.5}}, false));
+        break;
+    case LineIcon::ChevronRight:
+        p.drawPath(polyline({{9, 5.5}, {15.5, 12}, {9, 18.5}}, false));
+        break;
     case LineIcon::Close:
         line(p, 6.5, 6.5, 17.5, 17.5);
         line(p, 17.5, 6.5, 6.5, 17.5);

@@ -52,6 +52,9 @@ enum class LineIcon {
     Briefcase,
     Phone,
     Email,
+    // The date picker.
+    ChevronLeft,
+    ChevronRight,
 };
 
 // Draws `icon` scaled into `rect`.

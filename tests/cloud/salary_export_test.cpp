@@ -3,14 +3,17 @@
 #include "providers/company_provider.h"
 #include "providers/my_auth_provider.h"
 #include "support/cloud_app_fixture.h"
-#include "support/salary_example.h"
 #include "support/picture_bytes.h"
+#include "support/salary_example.h"
 #include "widgets/build_toast.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace testing_support;
 using namespace std::chrono_literals;
@@ -20,6 +23,27 @@ namespace {
 QByteArray pngBytes() {
     return encodedPicture(QSize(40, 20), Qt::red, "PNG");
 }
+
+// Files of this process cannot grow past `bytes` while it lives: a write beyond fails as on a full disk,
+// with the system's reason ("File too large"), without filling any disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        m_signal = std::signal(SIGXFSZ, SIG_IGN); // the write fails instead of ending the process
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limited = m_old;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_signal);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_signal)(int) = nullptr;
+};
 
 } // namespace
 
@@ -184,4 +208,22 @@ TEST_F(SalaryExportTest, OnlyAWebImageBecomesTheLogo) {
     for (const QString& other : {QUrl::fromLocalFile(folder.filePath(QStringLiteral("logo.png"))).toString(),
                                  QStringLiteral("qrc:/assets/images/logo.png"), QStringLiteral("not a url")})
         EXPECT_FALSE(run(fetchCompanyLogo(other))) << other.toStdString();
+}
+
+TEST_F(SalaryExportTest, AWriteThatRunsOutOfRoomSaysWhyAndKeepsTheEarlierFile) {
+    QFile earlier(target());
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("old report");
+    earlier.close();
+    fakes.savePicker.answer = target();
+    {
+        const FileSizeLimit limit(4096); // the PDF is larger
+        exportNow();
+    }
+    EXPECT_EQ(toastTexts(), QStringList{QStringLiteral("Error: Failed to generate PDF: Cannot write ") +
+                                        target() + QStringLiteral(": File too large")});
+    QFile kept(target());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("old report"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("report.pdf")});
 }

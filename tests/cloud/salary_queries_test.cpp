@@ -201,3 +201,11 @@ TEST_F(SalaryQueriesTest, TheMonthAndTheDayCountAReportAlike) {
             << c.name;
     }
 }
+
+// The demo's times are wall-clock times of the zone it runs in: the worked month reads the same in Berlin.
+class SalaryQueriesInBerlin : public SalaryQueriesTest {};
+
+TEST_F(SalaryQueriesInBerlin, TheWorkedMonthKeepsItsFigures) {
+    signIn();
+    expectWorkedExample(march2024());
+}

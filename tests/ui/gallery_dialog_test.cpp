@@ -90,6 +90,22 @@ protected:
         return d ? d->findChild<GalleryView*>() : nullptr;
     }
 
+    // In the 420-pixel window the title is shown whole, wrapped at word boundaries with the day on one
+    // line, uncut and as high as its lines.
+    static void expectWholeTitleShown(GalleryView* g) {
+        ElidedLabel* title = g->titleLabel();
+        spin(30ms);
+        const QString shown = title->shownText();
+        const QStringList lines = shown.split(QLatin1Char('\n'));
+        EXPECT_GT(lines.size(), 1) << shown.toStdString(); // too wide for one line at 420 pixels
+        EXPECT_FALSE(shown.contains(QChar(0x2026))) << shown.toStdString();
+        EXPECT_EQ(lines.join(QLatin1Char(' ')), title->text());
+        const QString day = title->text().mid(title->text().lastIndexOf(QLatin1Char('(')));
+        EXPECT_TRUE(lines.contains(day) || lines.last().endsWith(day)) << shown.toStdString();
+        EXPECT_GE(title->height(), int(lines.size()) * title->fontMetrics().lineSpacing());
+        EXPECT_TRUE(title->isVisible());
+    }
+
     static bool settled(GalleryView* g) { return g && g->content() != GalleryView::Content::Reading; }
 
     int queries() const {
@@ -123,6 +139,7 @@ TEST_F(GalleryTest, TheMainViewOpensTheDayBySessionAndResizingOnlyRelaysItOut) {
     EXPECT_EQ(queries() - before, 2);
 
     EXPECT_EQ(g->titleLabel()->text(), QStringLiteral("Screenshots & Work Sessions (14 Dec 2026)"));
+    expectWholeTitleShown(g);
     EXPECT_EQ(g->banner()->activeHoursLabel()->text(),
               QStringLiteral("Active Hours: 0h 6m (3 valid shots • 2 sessions)"));
     ASSERT_EQ(g->sessionCards().size(), 2);
@@ -270,6 +287,7 @@ TEST_F(GalleryTest, ANewerDatePickWinsOverAnOlderReadStillUnderWay) {
 
     EXPECT_EQ(g->selectedDate(), sunday);
     EXPECT_EQ(g->titleLabel()->text(), QStringLiteral("Screenshots & Work Sessions (13 Dec 2026)"));
+    expectWholeTitleShown(g); // the picked day is named on screen
     ASSERT_EQ(g->day().shots.size(), 1);
     EXPECT_EQ(g->day().shots[0].timestamp, on(sunday, 9, 30));
     EXPECT_EQ(g->banner()->earningsLabel()->text(), QStringLiteral("Day Earnings: ₹ 41.25"));

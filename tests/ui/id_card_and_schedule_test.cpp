@@ -7,6 +7,7 @@
 #include "screens/home_screen/header_bar.h"
 #include "screens/home_screen/quick_action_button.h"
 #include "screens/home_screen/session_card.h"
+#include "widgets/clamped_label.h"
 #include "widgets/line_icons.h"
 
 #include <QScrollArea>
@@ -186,4 +187,56 @@ TEST_F(EmployeeCardsTest, TheScheduleNeedsTheUserRecord) {
     EXPECT_EQ(toasts()[0].message, QStringLiteral("User data not loaded"));
     EXPECT_EQ(toasts()[0].title, QStringLiteral("Error"));
     EXPECT_EQ(toasts()[0].accent, toastRed);
+}
+
+// In the 420-pixel window every day with the same chips lays them out alike, on one line.
+TEST_F(EmployeeCardsTest, EveryDayOfTheScheduleHoldsItsChipsOnOneLine) {
+    const QStringList week{QStringLiteral("Monday"),   QStringLiteral("Tuesday"), QStringLiteral("Wednesday"),
+                           QStringLiteral("Thursday"), QStringLiteral("Friday"),  QStringLiteral("Saturday"),
+                           QStringLiteral("Sunday")};
+    QJsonObject user = userDocument();
+    user.insert(QStringLiteral("hybridOfficeDays"), strings(week));
+    user.insert(QStringLiteral("hybridWfhDays"), strings(week));
+    cloud->putDocument(QStringLiteral("users/") + employee, user);
+    HomeScreen* screen = openHome();
+    OverlayDialog* d = openSchedule(screen);
+    ASSERT_NE(d, nullptr);
+    spin(30ms);
+    const QList<ScheduleDayRow*> rows = d->findChildren<ScheduleDayRow*>();
+    ASSERT_EQ(rows.size(), 7);
+    for (ScheduleDayRow* row : rows) {
+        ASSERT_EQ(row->chipLabels().size(), 2) << row->day().toStdString();
+        const QRect office = row->chipLabels()[0]->geometry();
+        const QRect home = row->chipLabels()[1]->geometry();
+        EXPECT_EQ(office.top(), home.top()) << row->day().toStdString(); // one line
+        EXPECT_EQ(office, rows.first()->chipLabels()[0]->geometry()) << row->day().toStdString();
+        auto* name = row->findChild<QLabel*>(QStringLiteral("scheduleDayName"));
+        EXPECT_EQ(name->text(), row->day()); // and the name whole
+        EXPECT_LE(name->geometry().right(), office.left());
+    }
+}
+
+// The salary with its "(Monthly)" and a long e-mail address are shown whole, wrapped in their column.
+TEST_F(EmployeeCardsTest, TheCardShowsLongValuesWhole) {
+    QJsonObject user = userDocument();
+    user.insert(QStringLiteral("salary"), integer(85000));
+    user.insert(QStringLiteral("email"), str(QStringLiteral("bhavesh.patel.longer.name@pelmora-demo.test")));
+    cloud->putDocument(QStringLiteral("users/") + employee, user);
+    HomeScreen* screen = openHome();
+    IdCardView* card = openCard(screen);
+    ASSERT_NE(card, nullptr);
+    spin(30ms);
+    for (const auto& [name, whole] :
+         {std::pair{"salaryValue", QStringLiteral("₹ 85000 (Monthly)")},
+          std::pair{"emailValue", QStringLiteral("bhavesh.patel.longer.name@pelmora-demo.test")}}) {
+        auto* value = card->findChild<ClampedLabel*>(QLatin1String(name));
+        ASSERT_NE(value, nullptr) << name;
+        EXPECT_EQ(value->text(), whole);
+        const QStringList lines = value->visibleLines();
+        EXPECT_GT(lines.size(), 1) << name; // too wide for the half-width column: wrapped, not cut
+        EXPECT_FALSE(lines.join(QString()).contains(QChar(0x2026))) << name;
+        EXPECT_EQ(lines.join(QString()).remove(QLatin1Char(' ')), QString(whole).remove(QLatin1Char(' ')))
+            << name;
+        EXPECT_GE(value->height(), value->heightForWidth(value->width())) << name;
+    }
 }

@@ -124,6 +124,18 @@ TEST_F(SalaryDialogTest, TheWorkedMonthTotalsAndLines) {
     SalaryRowCard* friday = cards[7];
     EXPECT_EQ(friday->findChild<ElidedLabel*>(QStringLiteral("rowBadge"))->text(),
               QStringLiteral("Maha Shivaratri"));
+    // The badges are on screen: "Sun" whole, the occasion as far as the day's column allows (and whole in
+    // its tooltip).
+    auto* sun = cards[2]->findChild<ElidedLabel*>(QStringLiteral("rowBadge"));
+    auto* occasion = friday->findChild<ElidedLabel*>(QStringLiteral("rowBadge"));
+    ASSERT_TRUE(sun && occasion);
+    EXPECT_TRUE(waitUntil([&] { return sun->width() > 0 && occasion->width() > 0; }))
+        << sun->width() << " " << occasion->width();
+    EXPECT_GE(sun->width(), sun->sizeHint().width());
+    EXPECT_EQ(sun->shownText(), QStringLiteral("Sun"));
+    EXPECT_TRUE(occasion->shownText().startsWith(QStringLiteral("Maha")))
+        << occasion->shownText().toStdString();
+    EXPECT_EQ(occasion->toolTip(), QStringLiteral("Maha Shivaratri"));
     SalaryRowCard* sunday = cards[2];
     EXPECT_EQ(text(sunday, "noChip"), QStringLiteral("-"));
     EXPECT_EQ(text(sunday, "rowReport"), QStringLiteral("No Report"));
@@ -257,7 +269,14 @@ TEST(SalaryRowCardView, AHolidayOnASunday) {
     SalaryRowCard card(row);
     card.resize(360, 60);
     card.show();
-    EXPECT_EQ(card.findChild<ElidedLabel*>(QStringLiteral("rowBadge"))->text(), QStringLiteral("Sun"));
+    auto* badge = card.findChild<ElidedLabel*>(QStringLiteral("rowBadge"));
+    EXPECT_EQ(badge->text(), QStringLiteral("Sun"));
+    // Drawn beside the day, whole, on its own light red.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    ASSERT_GE(badge->width(), badge->sizeHint().width());
+    const QImage shown = card.grab().toImage();
+    const QPoint inside = badge->mapTo(&card, QPoint(2, badge->height() / 2));
+    EXPECT_EQ(shown.pixelColor(inside * shown.devicePixelRatio()), QColor(0xFF, 0xCD, 0xD2));
     EXPECT_EQ(card.findChild<QLabel*>(QStringLiteral("noChip"))->text(), QStringLiteral("-"));
 }
 

@@ -1,4 +1,5 @@
 #include "dialogs/diagnostics/diagnostic_report.h"
+#include "platform/text_excerpt.h"
 
 #include <QDateTime>
 
@@ -145,4 +146,34 @@ TEST(RedactSecrets, KeyValuesAndTheSecretItselfAreReplaced) {
     // A short value would match ordinary words: only "key=" values go then.
     EXPECT_EQ(redactSecrets(QStringLiteral("the key is ab"), QStringLiteral("ab")),
               QStringLiteral("the key is ab"));
+}
+
+TEST(QuotedWithoutSecrets, NoPartOfTheKeyIsLeftWhereverTheCutFalls) {
+    const QString secret = QStringLiteral("AIzaSyD-secret-value-1234567890abcdefgh"); // 39, the only 'A'
+    const qsizetype limit = text_limits::quoted;
+    // Before the key: nothing, or a long "key=" value that shrinks to "[redacted]" and so pulls the text
+    // after it towards the start.
+    const struct {
+        const char* name;
+        QString before;
+    } prefixes[] = {{"the key alone", QString()},
+                    {"after a long key= value",
+                     QStringLiteral("key=") + QString(400, QLatin1Char('.')) + QLatin1Char('&')},
+                    {"as a key= value", QStringLiteral("key=")}};
+    for (const auto& p : prefixes) {
+        // The key starting at every offset from well before the quote's cut to past twice the cut.
+        for (qsizetype start = limit - 60; start <= 2 * limit + p.before.size() + 10; ++start) {
+            const qsizetype fill = qMax<qsizetype>(0, start - p.before.size());
+            const QString text = p.before + QString(fill, QLatin1Char('-')) + secret +
+                                 QStringLiteral(" tail ") + QString(700, QLatin1Char('-'));
+            for (const QString& quote :
+                 {quotedWithoutSecrets(text, secret), quotedWithoutSecrets(text.toUtf8(), secret)}) {
+                EXPECT_FALSE(quote.contains(QLatin1Char('A'))) << p.name << ", key at " << start;
+                EXPECT_LE(quote.size(), limit) << p.name << ", key at " << start;
+            }
+        }
+    }
+    // A control character inside the key does not hide it from the redaction.
+    const QString split = secret.left(10) + QChar(0x01) + secret.mid(10);
+    EXPECT_EQ(quotedWithoutSecrets(QStringLiteral("bad ") + split, secret), QStringLiteral("bad [redacted]"));
 }

@@ -39,3 +39,8 @@ QString diagnosticPlatformName();
 // `text` with every "key=" value (also "apiKey=", "api_key=") and every occurrence of `secret` (8
 // characters or more) replaced, so error texts can be shown and copied without the API key.
 QString redactSecrets(QString text, const QString& secret = {});
+
+// An outside text (a reply body) as a row quotes it: its printable characters, the secrets taken out of
+// the whole of it, and only then cut to a quote's length, so no part of a secret is left at the cut.
+QString quotedWithoutSecrets(QStringView text, const QString& secret);
+QString quotedWithoutSecrets(const QByteArray& utf8, const QString& secret);

@@ -61,6 +61,8 @@ GalleryView::GalleryView(GallerySources sources, QWidget* parent)
     m_title = header->titleLabel();
     m_title->setText(galleryTitle(m_selectedDate));
     m_title->setObjectName(QStringLiteral("galleryTitle"));
+    // At the window's 420 pixels the title does not fit one line: the day goes on a line of its own.
+    m_title->setWrapping(QStringLiteral("("));
     m_calendar = header->addButton(LineIcon::Calendar, QStringLiteral("Select Date"), headerGrey);
     m_calendar->setObjectName(QStringLiteral("galleryDateButton"));
     m_close = header->addButton(LineIcon::Close, QStringLiteral("Close"), headerGrey);

@@ -47,7 +47,20 @@ QWidget* borderedBox(const char* name) {
     return box;
 }
 
-// `_idCardItem`: the icon in the accent beside the label (small, grey) and the value (bold, one line).
+// A value of the grid, bold: shown whole, wrapped onto further lines where the half-width column is too
+// narrow for it (a salary with its "(Monthly)", a long e-mail address, broken anywhere when it has no
+// spaces).
+ClampedLabel* wrappedValue(const QString& text, const char* name) {
+    constexpr int enoughLines = 8; // a value is cut to text_limits::shownName characters before
+    auto* label = new ClampedLabel(enoughLines);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFont(pixelFont(label->font(), 13, true));
+    label->setColor(darkText);
+    label->setText(excerpt(text, text_limits::shownName));
+    return label;
+}
+
+// `_idCardItem`: the icon in the accent beside the label (small, grey) and the value (bold, wrapped).
 QWidget* idCardItem(LineIcon icon, const QString& label, const QString& value, const char* valueName) {
     auto* item = new QWidget;
     auto* row = new QHBoxLayout(item);
@@ -57,7 +70,7 @@ QWidget* idCardItem(LineIcon icon, const QString& label, const QString& value, c
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
     texts->addWidget(textLabel(label, 11, false, greyText, QStringLiteral("idCardItemLabel")));
-    texts->addWidget(lineLabel(value, valueName, 13, true, darkText));
+    texts->addWidget(wrappedValue(value, valueName));
     row->addLayout(texts, 1);
     return item;
 }
@@ -66,7 +79,7 @@ QWidget* idCardItem(LineIcon icon, const QString& label, const QString& value, c
 QWidget* idCardGridRow(QWidget* left, QWidget* right) {
     auto* rowWidget = new QWidget;
     auto* row = new QHBoxLayout(rowWidget);
-    row->setContentsMargins(12, 10, 12, 10);
+    row->setContentsMargins(12, 8, 12, 8); // room for a wrapped value within the card's height
     row->setSpacing(10);
     row->addWidget(left, 1);
     row->addWidget(right, 1);
@@ -257,19 +270,21 @@ IdCardView::IdCardView(const IdCardSnapshot& snapshot, QWidget* parent)
     connect(m_picture, &QAbstractButton::clicked, this, &IdCardView::pictureRequested);
 
     const auto& user = snapshot.user;
-    auto* name = textLabel(excerpt(user && user->name ? *user->name : QStringLiteral("Employee Name"), text_limits::shownName),
-                           18, true,
-                           darkText, QStringLiteral("userNameLabel"));
+    auto* name = textLabel(
+        excerpt(user && user->name ? *user->name : QStringLiteral("Employee Name"), text_limits::shownName),
+        18, true, darkText, QStringLiteral("userNameLabel"));
     name->setAlignment(Qt::AlignHCenter);
     name->setWordWrap(true);
     column->addWidget(name);
-    auto* designation = textLabel(excerpt(user && user->designation ? *user->designation : QStringLiteral("Employee"),
-                                          text_limits::shownName),
-                                  13, false, primaryColor, QStringLiteral("designationLabel"));
+    auto* designation =
+        textLabel(excerpt(user && user->designation ? *user->designation : QStringLiteral("Employee"),
+                          text_limits::shownName),
+                  13, false, primaryColor, QStringLiteral("designationLabel"));
     designation->setAlignment(Qt::AlignHCenter);
     designation->setWordWrap(true);
     column->addWidget(designation);
-    auto* pill = textLabel(excerpt(m_employeeId, text_limits::shownName), 12, true, primaryColor, QStringLiteral("employeeIdLabel"));
+    auto* pill = textLabel(excerpt(m_employeeId, text_limits::shownName), 12, true, primaryColor,
+                           QStringLiteral("employeeIdLabel"));
     pill->setStyleSheet(QStringLiteral("background: rgba(235,103,0,26); border: 1px solid rgba(235,103,0,90);"
                                        " border-radius: 10px; padding: 2px 12px;"));
     column->addWidget(pill, 0, Qt::AlignHCenter);
@@ -355,8 +370,9 @@ QWidget* IdCardView::buildCompanyBox(const IdCardSnapshot& snapshot) {
         column->addWidget(address);
     }
     if (company && !company->companyMobileNumber.isEmpty())
-        column->addWidget(textLabel(QStringLiteral("Phone: ") + excerpt(company->companyMobileNumber, text_limits::shownName), 12, false,
-                                    greyText, QStringLiteral("companyPhone")));
+        column->addWidget(textLabel(QStringLiteral("Phone: ") +
+                                        excerpt(company->companyMobileNumber, text_limits::shownName),
+                                    12, false, greyText, QStringLiteral("companyPhone")));
     return box;
 }
 
@@ -377,9 +393,14 @@ QWidget* IdCardView::buildBarcode() {
 }
 
 QSize IdCardView::sizeHint() const {
-    // The scroll area's frame is the room of its focus ring.
-    return {440,
-            m_header->sizeHint().height() + m_body->sizeHint().height() + 2 * m_scroll->frameWidth() + 2};
+    // The body's height at the width it is shown at (its values wrap); the scroll area's frame is the room
+    // of its focus ring.
+    const int bodyWidth = m_scroll->viewport()->width() > 0 && m_scroll->isVisible()
+                              ? m_scroll->viewport()->width()
+                              : 440 - 2 * m_scroll->frameWidth();
+    const int body =
+        m_body->hasHeightForWidth() ? m_body->heightForWidth(bodyWidth) : m_body->sizeHint().height();
+    return {440, m_header->sizeHint().height() + body + 2 * m_scroll->frameWidth() + 2};
 }
 
 void IdCardView::setUploading(bool uploading) {

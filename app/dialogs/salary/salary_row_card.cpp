@@ -141,6 +141,10 @@ void SalaryRowCard::buildDay() {
         badge->setStyleSheet(
             QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 1px 4px;")
                 .arg(look.badgeColor.name(), look.badgeBackground.name()));
+        // As wide as its text where the column allows, cut only beyond that (a long occasion's whole name
+        // is in the tooltip).
+        badge->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        badge->setToolTip(*look.badge);
         dayLine->addWidget(badge);
     }
     dayLine->addStretch(1);

@@ -44,9 +44,28 @@ QCoro::Task<std::optional<QImage>> fetchCompanyLogo(QString url) {
 }
 
 void writeFileAtomically(const QString& path, const QByteArray& bytes) {
+    const auto failure = [&path](const QString& reason) {
+        return std::runtime_error(("Cannot write " + path + ": " + reason).toStdString());
+    };
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error(("Cannot write " + path + ": " + file.errorString()).toStdString());
+    // Unbuffered: a full disk first shows as a short write, which a buffered file would not report at all
+    // (and its flush at commit would keep the shortened file). Writing the rest then fails with the
+    // system's reason.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) throw failure(file.errorString());
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
+        if (n <= 0) {
+            const QString reason =
+                file.error() != QFileDevice::NoError
+                    ? file.errorString()
+                    : QStringLiteral("the disk took %1 of %2 bytes").arg(written).arg(bytes.size());
+            file.cancelWriting(); // the file that was there stays as it was
+            throw failure(reason);
+        }
+        written += n;
+    }
+    if (!file.commit()) throw failure(file.errorString());
 }
 
 QCoro::Task<> generateSalaryPdf(SalarySnapshot snapshot, SalaryPdfServices services,

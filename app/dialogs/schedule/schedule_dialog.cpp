@@ -12,7 +12,19 @@
 namespace {
 
 constexpr int chipGap = 6;
-constexpr int rowPadding = 12;
+constexpr int rowPadding = 10;
+constexpr int nameGap = 10; // between the day's name and its chips
+
+// The room of the longest day name, bold as today's: every row keeps the same room for its chips, so
+// rows with the same chips lay them out alike (Wednesday's chips do not wrap where Monday's fit).
+int widestDayName(QFont font) {
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    for (const QString& day : sevenDays())
+        widest = qMax(widest, metrics.horizontalAdvance(day));
+    return widest;
+}
 
 QLabel* chipLabel(const ScheduleChip& chip) {
     const QColor c = chipColor(chip.color);
@@ -20,14 +32,14 @@ QLabel* chipLabel(const ScheduleChip& chip) {
     label->setObjectName(QStringLiteral("scheduleChip"));
     label->setTextFormat(Qt::PlainText);
     QFont f = label->font();
-    f.setPixelSize(11);
+    f.setPixelSize(10);
     f.setBold(true);
     label->setFont(f);
     const int height = QFontMetrics(f).height() + 8;
     label->setFixedHeight(height);
     label->setStyleSheet(
         QStringLiteral("QLabel { color: %1; background: rgba(%2,%3,%4,46); border: 1px solid %1;"
-                       " border-radius: %5px; padding: 0 10px; }")
+                       " border-radius: %5px; padding: 0 8px; }")
             .arg(c.name())
             .arg(c.red())
             .arg(c.green())
@@ -71,8 +83,7 @@ void ScheduleDayRow::resizeEvent(QResizeEvent* event) {
     // Chips from the right, wrapping onto further lines where they would cover the day's name; the name
     // takes what is left.
     const int available = width() - 2 * rowPadding;
-    const int chipRoom =
-        qMax(available / 3, available - m_name->fontMetrics().horizontalAdvance(m_day) - 2 * chipGap);
+    const int chipRoom = qMax(available / 3, available - widestDayName(m_name->font()) - nameGap);
     int widest = 0;
     QList<QList<QLabel*>> lines{{}};
     int lineWidth = 0;
@@ -99,7 +110,7 @@ void ScheduleDayRow::resizeEvent(QResizeEvent* event) {
         }
         y += chipHeight + chipGap;
     }
-    const int nameWidth = qMax(0, available - widest - (widest > 0 ? chipGap * 2 : 0));
+    const int nameWidth = qMax(0, available - widest - (widest > 0 ? nameGap : 0));
     m_name->setText(m_name->fontMetrics().elidedText(m_day, Qt::ElideRight, nameWidth));
     m_name->setGeometry(rowPadding, 0, nameWidth, height());
 }
