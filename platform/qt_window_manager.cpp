@@ -1,12 +1,14 @@
 #include "platform/qt_window_manager.h"
 
 #include "platform/screen_geometry.h"
+#include "platform/x11_window_state.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QTimer>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
@@ -100,6 +102,7 @@ void QtWindowManager::setSize(const QSize& size) {
         w->setFixedSize(size);
     else
         w->resize(size);
+    if (const auto display = displayOfWindow()) fitInto(display->workArea);
 }
 
 void QtWindowManager::setMinimumSize(const QSize& size) {
@@ -126,9 +129,11 @@ void QtWindowManager::centre() {
     QWidget* w = window();
     const auto display = m_screens.displayForCentring();
     if (!display) return;
+    fitInto(display->workArea);
     // move() places the outer frame, so centre the outer size (equal to the inner one until the
     // window manager has decorated the window).
     w->move(centredTopLeft(w->frameGeometry().size(), display->workArea));
+    fitInto(display->workArea);
 }
 
 void QtWindowManager::setTitle(const QString& title) {
@@ -145,15 +150,24 @@ void QtWindowManager::setBackgroundColor(const QColor& color) {
 
 void QtWindowManager::setSkipTaskbar(bool skip) {
     QWidget* w = window();
+    // The tool window type keeps the button away on Windows and most X11 taskbars; the X11 states
+    // also on taskbars that list tool windows.
     const Qt::WindowFlags flags = (w->windowFlags() & ~Qt::WindowType_Mask) | (skip ? Qt::Tool : Qt::Window);
-    if (flags == w->windowFlags()) return;
+    if (flags == w->windowFlags()) {
+        setX11SkipTaskbar(w, skip);
+        return;
+    }
     // Window managers read the window type when the window is mapped, so a shown window is mapped anew.
     const bool wasVisible = w->isVisible();
     const bool quitOnClose = w->testAttribute(Qt::WA_QuitOnClose);
     w->setWindowFlags(flags);
     // Qt clears this for tool windows; the window stays the application's main window.
     w->setAttribute(Qt::WA_QuitOnClose, quitOnClose);
-    if (wasVisible) w->show();
+    setX11SkipTaskbar(w, skip); // in the property before the window is mapped again
+    if (wasVisible) {
+        w->show();
+        setX11SkipTaskbar(w, skip); // and to the window manager, which may have dropped it on the unmap
+    }
 }
 
 bool QtWindowManager::isSkipTaskbar() const {
@@ -184,6 +198,8 @@ bool QtWindowManager::isResizable() const {
 
 void QtWindowManager::setTitleBarVisible(bool visible) {
     setFlag(Qt::FramelessWindowHint, !visible);
+    // The title bar comes with the window manager's next pass: the window is fitted again then.
+    if (const auto display = displayOfWindow(); visible && display) fitInto(display->workArea);
 }
 
 bool QtWindowManager::isTitleBarVisible() const {
@@ -226,6 +242,22 @@ bool QtWindowManager::eventFilter(QObject* watched, QEvent* event) {
     if (watched != m_window) return false;
 
     switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Paint:
+    case QEvent::WindowActivate:
+        // The frame becomes known some time after the window manager decorated the window; looked
+        // at once the event is done (not inside a paint).
+        if (m_refitOnFrame && m_refitDeadline.hasExpired()) m_refitOnFrame = false; // no frame comes
+        if (m_refitOnFrame && !m_refitCheckPending) {
+            m_refitCheckPending = true;
+            QTimer::singleShot(0, this, [this] {
+                m_refitCheckPending = false;
+                if (m_refitOnFrame && m_window && m_window->frameGeometry().size() != m_window->size())
+                    fitInto(m_refitArea);
+            });
+        }
+        break;
     case QEvent::Close:
         if (m_preventClose) {
             event->ignore();
@@ -285,4 +317,32 @@ void QtWindowManager::stopManualDrag() {
     if (!m_manualDrag) return;
     m_manualDrag = false;
     qApp->removeEventFilter(this);
+}
+
+std::optional<DisplayInfo> QtWindowManager::displayOfWindow() const {
+    if (auto display = m_screens.displayAt(window()->frameGeometry().center())) return display;
+    return m_screens.displayForCentring();
+}
+
+QSize QtWindowManager::frameExtra() const {
+    const QWidget* w = window();
+    return w->frameGeometry().size() - w->size();
+}
+
+void QtWindowManager::fitInto(const QRect& area) {
+    QWidget* w = window();
+    const QSize room = area.size() - frameExtra();
+    if (w->width() > room.width() || w->height() > room.height()) {
+        if (!m_resizable)
+            w->setFixedSize(w->size().boundedTo(room));
+        else
+            w->resize(w->size().boundedTo(room));
+    }
+    const QRect frame = w->frameGeometry();
+    if (const QPoint inside = keptInside(frame, area); inside != frame.topLeft()) w->move(inside);
+    // Before the window manager has decorated the window its frame is not known: fitted again once
+    // it is, so the title bar and the bottom edge stay on the screen.
+    m_refitOnFrame = frame.size() == w->size() && !w->windowFlags().testFlag(Qt::FramelessWindowHint);
+    m_refitArea = area;
+    m_refitDeadline.setRemainingTime(std::chrono::seconds(3));
 }

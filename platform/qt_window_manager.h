@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/screen_geometry.h"
 #include "platform/window_manager.h"
 
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QWidget>
-
-class ScreenGeometry;
 
 // The window manager over the host's top-level QWidget.
 class PLATFORM_EXPORT QtWindowManager final : public WindowManager {
@@ -60,6 +60,9 @@ private:
     void replaceFlags(Qt::WindowFlags flags);
     void applySizeLimits();
     void stopManualDrag();
+    std::optional<DisplayInfo> displayOfWindow() const; // the display holding the window's centre
+    QSize frameExtra() const;                           // outer size less inner size
+    void fitInto(const QRect& area); // shrinks the window to the area where larger, moves it inside
 
     QPointer<QWidget> m_window;
     const ScreenGeometry& m_screens;
@@ -69,4 +72,8 @@ private:
     QSize m_maximumSize;
     bool m_manualDrag = false;
     QPoint m_dragOffset;
+    bool m_refitOnFrame = false;
+    bool m_refitCheckPending = false;
+    QDeadlineTimer m_refitDeadline;
+    QRect m_refitArea;
 };

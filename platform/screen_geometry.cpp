@@ -26,3 +26,9 @@ QPoint centredTopLeft(const QSize& windowSize, const QRect& area) {
     window.moveCenter(area.center());
     return window.topLeft();
 }
+
+QPoint keptInside(const QRect& frame, const QRect& area) {
+    const int x = qMax(area.left(), qMin(frame.left(), area.right() + 1 - frame.width()));
+    const int y = qMax(area.top(), qMin(frame.top(), area.bottom() + 1 - frame.height()));
+    return {x, y};
+}

@@ -36,3 +36,7 @@ public:
 
 // Top-left corner that centres a window of the given outer size in the area.
 PLATFORM_EXPORT QPoint centredTopLeft(const QSize& windowSize, const QRect& area);
+
+// Top-left corner that keeps a window's outer frame inside the area: moved by as little as possible,
+// and to the area's top-left edge where the frame is larger than the area.
+PLATFORM_EXPORT QPoint keptInside(const QRect& frame, const QRect& area);

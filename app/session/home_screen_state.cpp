@@ -156,6 +156,8 @@ void HomeScreenState::initState() {
     if (m_services.windowManager)
         m_windowListener = connect(m_services.windowManager, &WindowManager::minimized, this,
                                    [this] { onWindowMinimize(); });
+    m_dialogListener = connect(&OverlayDialog::openingNotifier(), &OverlayDialogNotifier::aboutToOpen, this,
+                               [this](QWidget* window) { onDialogOpening(window); });
     spawn(initializeAsync(), "HomeScreen._initializeAsync");
     startConnectivityTimer();
     startReportReminderTimer();
@@ -232,6 +234,7 @@ void HomeScreenState::dispose() {
     if (!m_mounted) return;
     m_mounted = false;
     disconnect(m_windowListener);
+    disconnect(m_dialogListener);
     m_idleWatcher->dispose(); // closes an open warning, then stops the 1-s check
     cancelTimer(m_statsTimer);
     m_pipeline->stop();
@@ -292,6 +295,11 @@ bool HomeScreenState::isLocationAllowedToday(const QString& location, const User
 
 QCoro::Task<> HomeScreenState::showSettingsChangedDialog(QString message) {
     QPointer<HomeScreenState> self(this);
+    // As the other notices: the normal window first, then forward and on top.
+    if (m_isPipMode) {
+        co_await exitPipMode();
+        if (!self) co_return;
+    }
     if (WindowManager* wm = m_services.windowManager) {
         wm->show();
         wm->focus();

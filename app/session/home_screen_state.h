@@ -195,6 +195,9 @@ private:
     void onWindowMinimize();                   // a minimise during a session: to the mini window
     QCoro::Task<> enterPipMode();              // to the mini window (pip_mode.cpp)
     QCoro::Task<> exitPipMode();               // back to the normal window
+    void onDialogOpening(QWidget* window);     // leaves the mini window for a dialog on `window`
+    void setDialogsAside();                    // hides the window's open dialogs for the mini window
+    void bringDialogsBack();                   // and shows them again with the normal window
 
     // Daily reports: the company's rules, the two lookups, the reminder and its dialog.
     QCoro::Task<std::optional<OrganizationModel>> reportCompany();
@@ -236,6 +239,8 @@ private:
     QString m_numberAtStart;         // the mobile number read at start-up, for the statistics timer
     QMetaObject::Connection m_windowListener;
     QMetaObject::Connection m_userListener;
+    QMetaObject::Connection m_dialogListener;  // a dialog opening in the mini window grows it back first
+    QList<QPointer<OverlayDialog>> m_setAside; // dialogs hidden while the mini window shows
     QList<QPointer<OverlayDialog>> m_dialogs;
 
     // The components that own the screenshot tick (5) and the idle watcher (3, 12, 14, 15, 27, 28),

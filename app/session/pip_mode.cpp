@@ -4,6 +4,7 @@
 
 #include "core/async.h"
 #include "platform/window_manager.h"
+#include "widgets/overlay_dialog.h"
 
 #include <QPointer>
 
@@ -33,6 +34,9 @@ QCoro::Task<> HomeScreenState::enterPipMode() {
         wm.setSkipTaskbar(true);
         wm.setResizable(true);
         // The mini view goes up before the window shrinks: the main view's layout would hold it larger.
+        // Open dialogs wait hidden for the normal window: drawn into the mini window they would
+        // cover its buttons.
+        setDialogsAside();
         showMiniView(true);
         wm.setSize(miniWindowSize);
         wm.setTitleBarVisible(false);
@@ -42,6 +46,7 @@ QCoro::Task<> HomeScreenState::enterPipMode() {
         wm.focus();
     } catch (...) {
         showMiniView(m_isPipMode); // a failed entry leaves the view as it was
+        if (!m_isPipMode) bringDialogsBack();
         throw;
     }
     m_isPipMode = true;
@@ -58,10 +63,39 @@ QCoro::Task<> HomeScreenState::exitPipMode() {
     m_isPipMode = false;
     m_miniViewShown = false;
     rebuild();
+    bringDialogsBack();
     wm.setAlwaysOnTop(m_isPinned);
     wm.show();
     wm.focus();
     co_return;
+}
+
+void HomeScreenState::onDialogOpening(QWidget* window) {
+    if (!m_mounted || (!m_isPipMode && !m_miniViewShown) || !m_context || m_context->window() != window)
+        return;
+    // Runs to its end before the dialog is built, so the dialog gets the normal window.
+    spawn(exitPipMode(), "HomeScreen._exitPipMode");
+}
+
+void HomeScreenState::setDialogsAside() {
+    if (!m_context) return;
+    for (OverlayDialog* dialog : OverlayDialog::openDialogs(m_context)) {
+        m_setAside << dialog;
+        dialog->hide();
+    }
+}
+
+void HomeScreenState::bringDialogsBack() {
+    const QList<QPointer<OverlayDialog>> dialogs = m_setAside;
+    m_setAside.clear();
+    OverlayDialog* top = nullptr;
+    for (const QPointer<OverlayDialog>& dialog : dialogs) {
+        if (!dialog) continue; // closed meanwhile
+        dialog->show();
+        dialog->raise();
+        top = dialog;
+    }
+    if (top) top->setFocus();
 }
 
 void HomeScreenState::showMiniView(bool shown) {

@@ -8,6 +8,7 @@
 
 #include <chrono>
 
+class QPushButton;
 class QWidget;
 
 // Transient notices at the top centre of the window. Each toast has its own timer and its own
@@ -22,6 +23,13 @@ public:
 
     // The toasts open on the top-level window of `context`, oldest first.
     static QList<QWidget*> openToasts(QWidget* context);
+    // A toast's "Undo" button. A toast lets clicks through to what lies under it; only this button,
+    // drawn over it, takes them.
+    static QPushButton* undoButton(QWidget* toast);
+
+    // While held back, the window's toasts stay hidden (the mini window has no room for them); they
+    // show again when released, unless their time ran out meanwhile.
+    static void holdBack(QWidget* context, bool held);
 
     // How long each toast stays; tests shorten it.
     static void setDurationForTests(std::chrono::milliseconds duration);

@@ -20,7 +20,15 @@
 
 OverlayDialog* OverlayDialog::open(QWidget* context, const Options& options) {
     if (!context) return nullptr;
-    return new OverlayDialog(context->window(), options);
+    QPointer<QWidget> window = context->window();
+    Q_EMIT openingNotifier().aboutToOpen(window);
+    if (!window) return nullptr;
+    return new OverlayDialog(window, options);
+}
+
+OverlayDialogNotifier& OverlayDialog::openingNotifier() {
+    static OverlayDialogNotifier notifier;
+    return notifier;
 }
 
 OverlayDialog::OverlayDialog(QWidget* window, const Options& options)

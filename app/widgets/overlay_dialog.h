@@ -11,6 +11,14 @@
 
 class QPushButton;
 
+// Announces dialogs before they open, so whoever shrinks the window (the mini window) can give it its
+// normal size first: no dialog is drawn into a window too small for it.
+class OverlayDialogNotifier : public QObject {
+    Q_OBJECT
+Q_SIGNALS:
+    void aboutToOpen(QWidget* window);
+};
+
 // A dialog drawn inside the top-level window, modal to it: a dimmed scrim over the whole window and
 // a centred card. Nothing waits in a nested event loop, so the application's timers keep running.
 // The dialog deletes itself when it closes.
@@ -44,8 +52,12 @@ public:
         QString accessibleName;
     };
 
-    // Opens the dialog over the top-level window of `context`.
+    // Opens the dialog over the top-level window of `context`. Before that, `aboutToOpen` lets the
+    // window's owner bring the window into a state where the dialog can be used.
     static OverlayDialog* open(QWidget* context, const Options& options);
+
+    // Reports every dialog about to open, with its top-level window.
+    static OverlayDialogNotifier& openingNotifier();
     ~OverlayDialog() override;
 
     // Closes the dialog with the given result (a button's text, or none).

@@ -32,12 +32,17 @@ ToastLayer* ToastLayer::of(QWidget* window, bool create) {
     return layer;
 }
 
-void ToastLayer::add(QWidget* toast) {
-    m_entries.append({toast, entrySlide});
+void ToastLayer::add(QWidget* toast, QWidget* action) {
+    toast->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_entries.append({toast, action, entrySlide});
 
-    auto* fade = new QGraphicsOpacityEffect(toast);
-    fade->setOpacity(0);
-    toast->setGraphicsEffect(fade);
+    QList<QPointer<QWidget>> faded{toast};
+    if (action) faded << action;
+    for (QWidget* w : faded) {
+        auto* fade = new QGraphicsOpacityEffect(w);
+        fade->setOpacity(0);
+        w->setGraphicsEffect(fade);
+    }
 
     auto* entry = new QVariantAnimation(toast);
     entry->setDuration(entryDurationMs);
@@ -45,33 +50,59 @@ void ToastLayer::add(QWidget* toast) {
     entry->setStartValue(0.0);
     entry->setEndValue(1.0);
     QPointer<QWidget> guard(toast);
-    connect(entry, &QVariantAnimation::valueChanged, this, [this, guard](const QVariant& value) {
+    connect(entry, &QVariantAnimation::valueChanged, this, [this, guard, faded](const QVariant& value) {
         if (!guard) return;
         const double progress = value.toDouble();
-        if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(guard->graphicsEffect()))
-            effect->setOpacity(progress);
+        for (QWidget* w : faded)
+            if (auto* effect = w ? qobject_cast<QGraphicsOpacityEffect*>(w->graphicsEffect()) : nullptr)
+                effect->setOpacity(progress);
         for (auto& e : m_entries)
             if (e.toast == guard) e.entryOffset = (1.0 - progress) * entrySlide;
         relayout();
     });
-    connect(entry, &QVariantAnimation::finished, this, [guard] {
+    connect(entry, &QVariantAnimation::finished, this, [faded] {
         // Drawn without the effect from now on: sharper text, no off-screen pass.
-        if (guard) guard->setGraphicsEffect(nullptr);
+        for (QWidget* w : faded)
+            if (w) w->setGraphicsEffect(nullptr);
     });
 
-    toast->show();
+    toast->setVisible(!m_heldBack);
+    if (action) action->setVisible(!m_heldBack);
     relayout();
     raiseAll();
     entry->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void ToastLayer::remove(QWidget* toast) {
+    QPointer<QWidget> action = actionOf(toast);
     const auto before = m_entries.size();
     m_entries.removeIf([toast](const Entry& e) { return e.toast == toast; });
     if (m_entries.size() == before) return;
-    toast->hide();
-    toast->deleteLater();
+    for (QWidget* w : {static_cast<QWidget*>(toast), action.data()}) {
+        if (!w) continue;
+        w->hide();
+        w->deleteLater();
+    }
     relayout();
+}
+
+QWidget* ToastLayer::actionOf(const QWidget* toast) const {
+    for (const auto& e : m_entries)
+        if (e.toast == toast) return e.action;
+    return nullptr;
+}
+
+void ToastLayer::setHeldBack(bool held) {
+    if (m_heldBack == held) return;
+    m_heldBack = held;
+    for (const auto& e : m_entries) {
+        if (e.toast) e.toast->setVisible(!held);
+        if (e.action) e.action->setVisible(!held);
+    }
+    if (!held) {
+        relayout();
+        raiseAll();
+    }
 }
 
 QList<QWidget*> ToastLayer::toasts() const {
@@ -116,6 +147,8 @@ void ToastLayer::relayout() {
 }
 
 void ToastLayer::raiseAll() {
-    for (const auto& e : m_entries)
+    for (const auto& e : m_entries) {
         if (e.toast) e.toast->raise();
+        if (e.action) e.action->raise();
+    }
 }

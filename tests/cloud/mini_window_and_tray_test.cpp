@@ -6,7 +6,9 @@
 #include "screens/home_screen/glassy_widgets.h"
 #include "screens/home_screen/header_bar.h"
 #include "screens/home_screen/idle_warning_overlay.h"
+#include "screens/mini_window/mini_window.h"
 #include "session/tray_menu.h"
+#include "widgets/line_icons.h"
 
 #include <QDir>
 #include <QFile>
@@ -216,7 +218,7 @@ TEST_F(MiniWindowTest, TheMiniStopEndsTheSessionAndBringsBackTheNormalWindow) {
 
 // What needs the employee leaves the mini window first: the normal window's steps, then the window
 // comes forward and on top, then the dialog opens. Closing it gives the window its pin back.
-enum class Attention { ConnectionLost, Inactivity, ReportReminder };
+enum class Attention { ConnectionLost, Inactivity, ReportReminder, ScheduleChange };
 
 struct AttentionCase {
     const char* name;
@@ -263,6 +265,12 @@ TEST_P(MiniWindowLeftFor, TheNormalWindowComesBackForwardBeforeTheDialogAndThePi
     case Attention::ReportReminder:
         fixedClock->set(QDateTime(monday, QTime(18, 30)).toMSecsSinceEpoch());
         break;
+    case Attention::ScheduleChange: {
+        QJsonObject user = userDocument();
+        user.insert(QStringLiteral("hybridWfhDays"), strings({QStringLiteral("Tuesday")}));
+        pollUser(user);
+        break;
+    }
     }
     ASSERT_TRUE(waitUntil([&] { return dialog(c.dialog) != nullptr; }));
     EXPECT_FALSE(s.isPipMode());
@@ -291,6 +299,9 @@ TEST_P(MiniWindowLeftFor, TheNormalWindowComesBackForwardBeforeTheDialogAndThePi
     case Attention::ReportReminder:
         close = open->findChild<ReportDialog*>()->closeButton();
         break;
+    case Attention::ScheduleChange:
+        close = open->button(QStringLiteral("OK"));
+        break;
     }
     ASSERT_NE(close, nullptr);
     QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
@@ -306,8 +317,90 @@ INSTANTIATE_TEST_SUITE_P(Cases, MiniWindowLeftFor,
                                            AttentionCase{"inactivityWarning", Attention::Inactivity,
                                                          QStringLiteral("idleWarning"), false},
                                            AttentionCase{"reportReminder", Attention::ReportReminder,
-                                                         QStringLiteral("reportDialog"), false}),
+                                                         QStringLiteral("reportDialog"), false},
+                                           AttentionCase{"scheduleChange", Attention::ScheduleChange,
+                                                         QStringLiteral("scheduleUpdatedDialog"), true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Any dialog, whoever opens it: the normal window is back before the dialog is built.
+TEST_F(MiniWindowTest, ADialogOpeningInTheMiniWindowGetsTheNormalWindowFirst) {
+    HomeScreen* screen = openHome();
+    HomeScreenState& s = state(screen);
+    startAtHome(screen);
+    enterMiniWindow(screen);
+    const qsizetype from = fakes.windowManager.calls.size();
+
+    // Told after the screen's own listener, just before the dialog is built.
+    bool normalWhenBuilt = false;
+    QObject probe;
+    QObject::connect(&OverlayDialog::openingNotifier(), &OverlayDialogNotifier::aboutToOpen, &probe, [&] {
+        normalWhenBuilt =
+            !s.isPipMode() && !screen->miniWindow()->isVisible() && screen->header()->isVisible();
+    });
+    OverlayDialog::Options o;
+    o.title = QStringLiteral("Notice");
+    o.buttons = {QStringLiteral("OK")};
+    OverlayDialog* notice = OverlayDialog::open(screen, o);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(normalWhenBuilt);
+    EXPECT_EQ(callsSince(from), exitSteps(true));
+    EXPECT_TRUE(s.isWorking()); // only the window changed
+    notice->finish();
+}
+
+// A minimise with a dialog open: the dialog waits hidden, the mini window's buttons work, and the
+// dialog is back with the normal window.
+TEST_F(MiniWindowTest, EnteringTheMiniWindowSetsOpenDialogsAsideUntilExpand) {
+    HomeScreen* screen = openHome();
+    HomeScreenState& s = state(screen);
+    startAtHome(screen);
+    QTest::mouseClick(screen->header()->calendarButton(), Qt::LeftButton);
+    QPointer<OverlayDialog> schedule = dialog(QStringLiteral("weeklyScheduleDialog"));
+    ASSERT_TRUE(schedule);
+    enterMiniWindow(screen);
+    EXPECT_FALSE(schedule->isVisible());
+
+    // A real click, found by position: nothing covers the expand button.
+    QWidget* expand = screen->miniWindow()->expandButton();
+    const QPoint at = expand->mapTo(app.get(), expand->rect().center());
+    QTest::mouseClick(app->windowHandle(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(waitUntil([&] { return !s.isPipMode(); }));
+    ASSERT_TRUE(schedule);
+    EXPECT_TRUE(schedule->isVisible());
+    EXPECT_EQ(dialog(QStringLiteral("weeklyScheduleDialog")), schedule.data());
+}
+
+// A toast never swallows a click: the header under "Started from home" still works, and no toast
+// covers the mini window.
+TEST_F(MiniWindowTest, ToastsLetClicksThroughAndStayOffTheMiniWindow) {
+    HomeScreen* screen = openHome();
+    HomeScreenState& s = state(screen);
+    startAtHome(screen);
+    const QList<QWidget*> shown = BuildToast::openToasts(app.get());
+    ASSERT_EQ(shown.size(), 1);
+    QPointer<QWidget> toast = shown.first();
+    EXPECT_EQ(toasts().value(0).message, QStringLiteral("Started from home"));
+    ASSERT_TRUE(waitUntil([&] { return toast->graphicsEffect() == nullptr; })); // entry played
+
+    const bool pinned = s.isPinned();
+    QWidget* pin = screen->header()->pinButton();
+    const QPoint at = pin->mapTo(app.get(), pin->rect().center());
+    ASSERT_TRUE(toast->geometry().contains(at)) << "the toast no longer covers the header";
+    QTest::mouseClick(app->windowHandle(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(s.isPinned(), !pinned);
+
+    QWidget* minimise = screen->header()->minimizeButton();
+    QTest::mouseClick(app->windowHandle(), Qt::LeftButton, {},
+                      minimise->mapTo(app.get(), minimise->rect().center()));
+    ASSERT_TRUE(waitUntil([&] { return s.isPipMode(); }));
+    ASSERT_TRUE(toast);
+    EXPECT_FALSE(toast->isVisible());
+    EXPECT_FALSE(BuildToast::undoButton(toast)->isVisible());
+
+    s.pressMiniExpand();
+    ASSERT_TRUE(toast);
+    EXPECT_TRUE(toast->isVisible());
+}
 
 TEST_F(MiniWindowTest, AForcedLogOutInTheMiniWindowLeavesTheNextScreenTheNormalWindow) {
     HomeScreen* screen = openHome();

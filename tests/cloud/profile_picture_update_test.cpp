@@ -69,7 +69,7 @@ protected:
 
     void dismissToasts() {
         for (QWidget* t : BuildToast::openToasts(app.get()))
-            t->findChild<QPushButton*>(QStringLiteral("toastUndo"))->click();
+            BuildToast::undoButton(t)->click();
     }
 
     int storageUploads() const { return requestCount("POST", QStringLiteral("^/v0/b/")); }

@@ -160,6 +160,10 @@ private slots:
         QVERIFY2(xprop(nativeWindow(), QStringLiteral("_NET_WM_WINDOW_TYPE"))
                      .contains(QStringLiteral("_NET_WM_WINDOW_TYPE_UTILITY")),
                  qPrintable(xprop(nativeWindow(), QStringLiteral("_NET_WM_WINDOW_TYPE"))));
+        // And by its state, for taskbars that list utility windows too.
+        const QString states = xprop(nativeWindow(), QStringLiteral("_NET_WM_STATE"));
+        QVERIFY2(states.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")), qPrintable(states));
+        QVERIFY2(states.contains(QStringLiteral("_NET_WM_STATE_SKIP_PAGER")), qPrintable(states));
         QVERIFY(home->miniWindow()->isVisible());
     }
 
@@ -178,6 +182,8 @@ private slots:
         QCOMPARE(window()->size(), QSize(420, 700));
         QVERIFY(!window()->windowFlags().testFlag(Qt::FramelessWindowHint));
         QCOMPARE(window()->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+        QVERIFY(
+            !xprop(nativeWindow(), QStringLiteral("_NET_WM_STATE")).contains(QStringLiteral("SKIP_TASKBAR")));
     }
 
     void theDiagnosticsPassAndTheCopiedReportHasItsForm() {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ bool deleted(const QPointer<QWidget>& widget) {
 }
 
 void pressUndo(QWidget* toast) {
-    toast->findChild<QPushButton*>(QStringLiteral("toastUndo"))->click();
+    BuildToast::undoButton(toast)->click();
 }
 
 bool sameColour(const QColor& a, const QColor& b, int tolerance = 2) {
@@ -111,7 +112,8 @@ TEST_F(BuildToastTest, ShowsTextsPlainAndTheAccent) {
     EXPECT_EQ(title->palette().color(QPalette::WindowText), red);
     EXPECT_EQ(message->text(), QStringLiteral("Exception: 500, <b>oops</b>"));
     EXPECT_EQ(message->textFormat(), Qt::PlainText);
-    EXPECT_EQ(toast->findChild<QPushButton*>(QStringLiteral("toastUndo"))->text(), QStringLiteral("Undo"));
+    ASSERT_TRUE(BuildToast::undoButton(toast));
+    EXPECT_EQ(BuildToast::undoButton(toast)->text(), QStringLiteral("Undo"));
 
     // Once the entry has played: a 1 px accent border around a 12 % accent tint.
     ASSERT_TRUE(waitUntil([&] { return toast->graphicsEffect() == nullptr; }));
@@ -155,15 +157,65 @@ TEST_F(BuildToastTest, StaysCentredAndOnTopAsTheWindowChanges) {
     EXPECT_TRUE(waitUntil([&] { return qAbs(toast->geometry().center().x() - 250) <= 1; }))
         << toast->geometry().center().x();
 
-    // A screen put on the window afterwards does not cover the toast.
+    // A screen put on the window afterwards does not cover the toast or its button.
     auto* next = new QWidget(window.get());
     next->setGeometry(window->rect());
     next->show();
-    const QPoint inside = toast->geometry().center();
+    QWidget* undo = BuildToast::undoButton(toast);
+    ASSERT_TRUE(undo);
     EXPECT_TRUE(waitUntil([&] {
-        QWidget* hit = window->childAt(inside);
-        return hit && (hit == toast || toast->isAncestorOf(hit));
+        const QList<QObject*> stack = window->children();
+        return stack.indexOf(toast) > stack.indexOf(next) && stack.indexOf(undo) > stack.indexOf(toast) &&
+               window->childAt(undo->geometry().center()) == undo;
     }));
+    // The button stays on the card's right side.
+    EXPECT_TRUE(toast->geometry().contains(undo->geometry()));
+    EXPECT_GT(undo->geometry().left(), toast->geometry().center().x());
+}
+
+// A toast takes no click but its button's: what lies under it stays usable.
+TEST_F(BuildToastTest, ClicksGoThroughTheToastToWhatLiesUnder) {
+    auto* under = new QPushButton(QStringLiteral("under"), screen);
+    under->setGeometry(0, 0, 800, 200); // covered by the toast
+    under->show();
+    int pressed = 0;
+    QObject::connect(under, &QPushButton::clicked, [&] { ++pressed; });
+    BuildToast::show(screen, QStringLiteral("Started from home"), QStringLiteral("Session"), toastGreen);
+    QPointer<QWidget> toast = BuildToast::openToasts(screen).value(0);
+    ASSERT_TRUE(waitUntil([&] { return toast->graphicsEffect() == nullptr; }));
+    QPushButton* undo = BuildToast::undoButton(toast);
+    ASSERT_TRUE(undo && undo->isVisible());
+
+    // Clicks delivered to the window, found by position as the pointer's are.
+    const QPoint onTheMessage = toast->geometry().topLeft() + QPoint(20, toast->height() / 2);
+    ASSERT_TRUE(under->geometry().contains(onTheMessage));
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, onTheMessage);
+    EXPECT_EQ(pressed, 1);
+    EXPECT_FALSE(deleted(toast));
+
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, undo->geometry().center());
+    EXPECT_EQ(pressed, 1); // the button's click closes the toast and nothing else
+    EXPECT_TRUE(deleted(toast));
+}
+
+TEST_F(BuildToastTest, HeldBackToastsWaitHiddenAndComeBack) {
+    BuildToast::show(screen, QStringLiteral("one"), QStringLiteral("One"));
+    QPointer<QWidget> first = BuildToast::openToasts(screen).value(0);
+    BuildToast::holdBack(screen, true);
+    BuildToast::show(screen, QStringLiteral("two"), QStringLiteral("Two"));
+    QPointer<QWidget> second = BuildToast::openToasts(screen).value(1);
+    ASSERT_TRUE(first && second);
+    for (QWidget* t : {first.data(), second.data()}) {
+        EXPECT_FALSE(t->isVisible());
+        EXPECT_FALSE(BuildToast::undoButton(t)->isVisible());
+    }
+
+    BuildToast::holdBack(screen, false);
+    for (QWidget* t : {first.data(), second.data()}) {
+        EXPECT_TRUE(t->isVisible());
+        EXPECT_TRUE(BuildToast::undoButton(t)->isVisible());
+    }
+    EXPECT_GT(second->y(), first->geometry().bottom());
 }
 
 TEST(ScreenSize, ReportsTheTopLevelWindowSize) {

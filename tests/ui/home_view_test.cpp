@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QHash>
 #include <QMenu>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -262,6 +263,27 @@ TEST_F(HomeViewTest, ThePinTogglesTheWindowsPlaceOnTop) {
     QTest::mouseClick(pin, Qt::LeftButton);
     EXPECT_TRUE(pin->isActive());
     EXPECT_EQ(fakes.windowManager.calls.last(), QStringLiteral("setAlwaysOnTop(true)"));
+}
+
+// However narrow the employee makes the window, the cards stay whole: nothing is cut at the right.
+TEST_F(HomeViewTest, TheNarrowestWindowKeepsEveryCardWhole) {
+    HomeScreen* screen = openHome();
+    state(screen).setSelectedActivity(QStringLiteral("Development"));
+    auto* scroll = screen->findChild<QScrollArea*>(QStringLiteral("homeScroll"));
+    ASSERT_TRUE(scroll);
+    for (const int asked : {340, 200}) {
+        app->resize(asked, 700);
+        spin(20ms);
+        QWidget* viewport = scroll->viewport();
+        for (QWidget* w : scroll->widget()->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(scroll->widget()) || w->width() == 0) continue;
+            const QRect at(w->mapTo(viewport, QPoint(0, 0)), w->size());
+            EXPECT_LE(at.right(), viewport->width() - 1)
+                << w->metaObject()->className() << " " << w->objectName().toStdString() << " at "
+                << app->width() << " px";
+        }
+    }
+    EXPECT_GT(app->width(), 340);
 }
 
 TEST_F(HomeViewTest, ASegmentTapOnlyMovesTheHighlight) {

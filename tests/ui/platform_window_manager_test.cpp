@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 using testing_support::spin;
@@ -205,4 +206,61 @@ TEST_F(WindowManagerTest, CallsOnAVanishedWindowThrow) {
     EXPECT_THROW(manager->ensureInitialized(), WindowManagerError);
     EXPECT_THROW(manager->setAlwaysOnTop(true), WindowManagerError);
     EXPECT_THROW(manager->isMinimized(), WindowManagerError);
+}
+
+namespace {
+// One display whose work area (a panel along the top) is smaller than the 420 × 700 window, as at
+// display scale 2 on 1920 × 1080.
+class SmallDisplay final : public ScreenGeometry {
+public:
+    QList<DisplayInfo> displays() const override {
+        DisplayInfo d;
+        d.geometry = QRect(0, 0, 960, 540);
+        d.workArea = QRect(0, 24, 960, 516);
+        d.isPrimary = true;
+        return {d};
+    }
+    QPoint cursorPosition() const override { return {480, 270}; }
+};
+} // namespace
+
+TEST(WindowManagerOnASmallDisplay, KeepsTheWindowInsideTheWorkArea) {
+    const struct {
+        const char* name;
+        QRect before;
+        std::function<void(WindowManager&)> act;
+        QRect after;
+    } cases[] = {
+        {"start: shrunk to the height, centred", QRect(10, 10, 1280, 720),
+         [](WindowManager& m) {
+             WindowOptions o;
+             o.size = QSize(420, 700);
+             o.centre = true;
+             m.prepareToShow(o);
+         },
+         QRect(270, 24, 420, 516)},
+        {"mini window from a window above the screen", QRect(270, -140, 420, 700),
+         [](WindowManager& m) {
+             m.setResizable(true);
+             m.setSize(QSize(178, 78));
+             m.setResizable(false);
+         },
+         QRect(270, 24, 178, 78)},
+        {"back from the mini window at the bottom right", QRect(900, 500, 178, 78),
+         [](WindowManager& m) {
+             m.setSize(QSize(420, 700));
+             m.centre();
+         },
+         QRect(270, 24, 420, 516)},
+        {"a window that fits stays as asked", QRect(100, 100, 200, 100),
+         [](WindowManager& m) { m.setSize(QSize(300, 200)); }, QRect(100, 100, 300, 200)},
+    };
+    for (const auto& c : cases) {
+        SmallDisplay display;
+        QWidget window;
+        window.setGeometry(c.before);
+        QtWindowManager manager(&window, display);
+        c.act(manager);
+        EXPECT_EQ(window.geometry(), c.after) << c.name;
+    }
 }

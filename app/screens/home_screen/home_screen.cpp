@@ -18,6 +18,7 @@
 #include "screens/home_screen/user_card.h"
 #include "screens/mini_window/mini_window.h"
 #include "session/system_status.h"
+#include "widgets/build_toast.h"
 #include "widgets/return_key.h"
 
 #include <QApplication>
@@ -36,6 +37,20 @@
 #include <utility>
 
 namespace {
+
+// The cards' column, scrolled up and down only: the window is never narrower than the cards need, so
+// none is cut at the right edge.
+class CardsScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize minimumSizeHint() const override {
+        QSize hint = QScrollArea::minimumSizeHint();
+        if (const QWidget* cards = widget())
+            hint.setWidth(qMax(hint.width(), cards->minimumSizeHint().width() +
+                                                 verticalScrollBar()->sizeHint().width() + 2 * frameWidth()));
+        return hint;
+    }
+};
 
 HomeServices servicesOfRoot() {
     MyApp* app = MyApp::instance();
@@ -88,6 +103,7 @@ HomeScreen::HomeScreen(HomeServices services, QWidget* parent)
 HomeScreen::~HomeScreen() = default;
 
 void HomeScreen::dispose() {
+    if (m_mini->isVisibleTo(this)) BuildToast::holdBack(this, false);
     m_state->dispose();
 }
 
@@ -121,7 +137,7 @@ void HomeScreen::build() {
     cards->addWidget(m_announcement);
     cards->addStretch(1);
 
-    m_scroll = new QScrollArea(this);
+    m_scroll = new CardsScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("homeScroll"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -265,6 +281,8 @@ void HomeScreen::showMode(bool mini) {
         w->setVisible(!mini);
     m_mini->setVisible(mini);
     m_miniShown.reset(); // the mini window is shown anew with all its values
+    // No toast over the mini window's buttons: they wait for the normal window.
+    BuildToast::holdBack(this, mini);
     if (!mini) {
         // Back from the mini window: bring the main view up to date.
         m_pinnedShown = m_state->isPinned();
