@@ -7,6 +7,7 @@
 #include "platform/text_excerpt.h"
 #include "platform/window_manager.h"
 #include "widgets/overlay_dialog.h"
+#include "widgets/overlay_keyboard.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -276,10 +277,14 @@ void IdleWatcher::updateFilter() {
         m_hooked || m_swallowButtons != Qt::NoButton || m_swallowKey != 0 || m_doubleClickGuard.isActive();
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || wanted == m_filtering) return;
-    if (wanted)
+    if (wanted) {
+        // The newest application filter sees input first: the overlays' keyboard guard drops keys aimed
+        // under the warning, and those keys still show that the employee is back.
+        OverlayKeyboard::ensureInstalled();
         app->installEventFilter(this);
-    else
+    } else {
         app->removeEventFilter(this);
+    }
     m_filtering = wanted;
 }
 
