@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    devcloud::StorageService storage{QString()}; // in memory only
+    // In memory, with bounds small enough for the fuzzer to reach them.
+    devcloud::StorageService storage{{QString(), 4096, 16384, QStringLiteral("fuzz-bearer")}};
     QByteArray buffer = fuzz_support::bytes(data, size);
     QByteArray token;
     for (int n = 0; n < 16; ++n) {
