@@ -37,12 +37,6 @@ QStringList captureFiles() {
     return documents.entryList({QStringLiteral("ss_*.jpg")}, QDir::Files);
 }
 
-OverlayDialog* dialogNamed(QWidget* window, const QString& name) {
-    for (OverlayDialog* d : OverlayDialog::openDialogs(window))
-        if (d->objectName() == name) return d;
-    return nullptr;
-}
-
 } // namespace
 
 class CaptureAndIdleWindow : public QObject {

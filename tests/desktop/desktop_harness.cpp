@@ -10,6 +10,7 @@
 #include "screens/home_screen/start_stop_bar.h"
 #include "settings.h"
 #include "widgets/build_toast.h"
+#include "widgets/overlay_dialog.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -195,6 +196,19 @@ bool App::startSessionAtHome(HomeScreen* home) {
     QTest::mouseClick(homeChoice, Qt::LeftButton);
     return QTest::qWaitFor(
         [&] { return home->state().isWorking() && bar->text() == QStringLiteral("STOP WORKING"); }, 5000);
+}
+
+OverlayDialog* dialogNamed(QWidget* window, const QString& name) {
+    for (OverlayDialog* d : OverlayDialog::openDialogs(window))
+        if (d->objectName() == name) return d;
+    return nullptr;
+}
+
+QString xprop(WId window, const QString& property) {
+    QProcess p;
+    p.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), property});
+    p.waitForFinished(5000);
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 } // namespace desktop_harness

@@ -21,6 +21,7 @@
 #include <memory>
 
 class HomeScreen;
+class OverlayDialog;
 
 namespace desktop_harness {
 
@@ -47,6 +48,12 @@ bool pressKey(QWidget* window, const QString& key);
 
 // True when the keyboard focus is `widget` or inside it.
 bool focusIsInside(const QWidget* widget);
+
+// The open overlay of `window` with that object name, if any.
+OverlayDialog* dialogNamed(QWidget* window, const QString& name);
+
+// What `xprop -id WINDOW PROPERTY` prints.
+QString xprop(WId window, const QString& property);
 
 class App {
 public:

@@ -35,13 +35,6 @@ namespace {
 
 const QString number = QStringLiteral("9000000001");
 
-QString xprop(WId window, const QString& property) {
-    QProcess p;
-    p.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), property});
-    p.waitForFinished(5000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 QString xwininfo(WId window) {
     QProcess p;
     p.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
@@ -61,12 +54,6 @@ QSize xSize(WId window) {
 bool clickAt(const QPoint& global) {
     return xdotool({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
                     QStringLiteral("click"), QStringLiteral("1")});
-}
-
-OverlayDialog* dialogNamed(QWidget* window, const QString& name) {
-    for (OverlayDialog* d : OverlayDialog::openDialogs(window))
-        if (d->objectName() == name) return d;
-    return nullptr;
 }
 
 } // namespace

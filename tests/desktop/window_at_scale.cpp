@@ -30,19 +30,6 @@ namespace {
 
 const QString number = QStringLiteral("9000000001");
 
-QString xprop(WId window, const QString& property) {
-    QProcess p;
-    p.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), property});
-    p.waitForFinished(5000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-OverlayDialog* dialogNamed(QWidget* window, const QString& name) {
-    for (OverlayDialog* d : OverlayDialog::openDialogs(window))
-        if (d->objectName() == name) return d;
-    return nullptr;
-}
-
 QRect globalRect(const QWidget* w) {
     return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
 }
