@@ -34,13 +34,24 @@ inline QList<LoadFault> loadFaults() {
     return {{"status 500", error}, {"past the deadline", late}, {"connection closed", dropped}};
 }
 
-// Points `kit` at `cloud` with a deadline the late answer misses.
-inline void useShortDeadline(FirestoreKit& kit, const DevCloud& cloud) {
+// Points `kit` at `cloud` with that deadline.
+inline void useDeadline(FirestoreKit& kit, const DevCloud& cloud, std::chrono::milliseconds deadline) {
     FirestoreKit::Config c;
     c.restBase = cloud.documentRestBase();
     c.apiKey = Settings::instance().apiKey();
-    c.deadline = shortKitDeadline;
+    c.deadline = deadline;
     kit.configure(c);
+}
+
+// A deadline the late answer misses.
+inline void useShortDeadline(FirestoreKit& kit, const DevCloud& cloud) {
+    useDeadline(kit, cloud, shortKitDeadline);
+}
+
+// The fault gone, and a deadline that a loaded machine meets: the retry that follows must succeed.
+inline void clearLoadFault(FirestoreKit& kit, DevCloud& cloud) {
+    cloud.clearFaults();
+    useDeadline(kit, cloud, std::chrono::seconds(30));
 }
 
 } // namespace testing_support

@@ -19,6 +19,7 @@
 #include <QTest>
 
 using namespace home_testing;
+using testing_support::clearLoadFault;
 using testing_support::LoadFault;
 using testing_support::loadFaults;
 using testing_support::useShortDeadline;
@@ -326,9 +327,9 @@ TEST_F(GalleryTest, WhatOpensDependsOnTheReadTheNumberAndTheCompany) {
     HomeScreen* screen = openHome();
 
     // A failed read is a failure, never an empty day; it can be read again.
-    useShortDeadline(kit, *cloud);
     for (const LoadFault& f : loadFaults()) {
         SCOPED_TRACE(f.name);
+        useShortDeadline(kit, *cloud);
         cloud->injectFault("POST", QStringLiteral(":runQuery$"), f.fault);
         pressScreenshots(screen);
         GalleryView* failed = gallery();
@@ -338,11 +339,12 @@ TEST_F(GalleryTest, WhatOpensDependsOnTheReadTheNumberAndTheCompany) {
         EXPECT_EQ(failed->failurePage()->messageLabel()->text(),
                   QStringLiteral("The screenshots could not be loaded."));
         EXPECT_TRUE(failed->failurePage()->reasonLabel()->text().startsWith(QStringLiteral("Reason: ")));
-        cloud->clearFaults();
+        clearLoadFault(kit, *cloud);
         QPushButton* retry = failed->failurePage()->retryButton();
         ASSERT_TRUE(retry->isVisible());
         QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());
-        ASSERT_TRUE(waitUntil([&] { return failed->content() == GalleryView::Content::Day; }));
+        ASSERT_TRUE(waitUntil([&] { return failed->content() == GalleryView::Content::Day; },
+                              std::chrono::seconds(30)));
         QTest::mouseClick(failed->closeButton(), Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return gallery() == nullptr; }));
     }

@@ -153,11 +153,11 @@ TEST_F(PastReportsTest, ShortDocumentsAndMissingReports) {
 }
 
 TEST_F(PastReportsTest, AFailedReadIsNoMissingReportAndCanBeRetried) {
-    useShortDeadline(kit, *cloud);
     cloud->putDocument(path(march7), {{QStringLiteral("description"), str(QStringLiteral("Shipped"))},
                                       {QStringLiteral("timestamp"), integer(at(2031, 3, 7, 18, 5))}});
     for (const LoadFault& f : loadFaults()) {
         SCOPED_TRACE(f.name);
+        useShortDeadline(kit, *cloud);
         cloud->injectFault("GET", QStringLiteral("/reports/"), f.fault);
         QPointer<PastReportsDialog> d = PastReportsDialog::open(&window, &kit, employee);
         ASSERT_TRUE(d);
@@ -169,7 +169,7 @@ TEST_F(PastReportsTest, AFailedReadIsNoMissingReportAndCanBeRetried) {
         EXPECT_TRUE(d->failurePage()->reasonLabel()->text().startsWith(QStringLiteral("Reason: ")));
         EXPECT_LE(d->failurePage()->reasonLabel()->text().size(), 320);
 
-        cloud->clearFaults();
+        clearLoadFault(kit, *cloud);
         QPushButton* retry = d->failurePage()->retryButton();
         ASSERT_TRUE(retry->isVisible());
         QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());

@@ -176,9 +176,9 @@ TEST_F(ReportDialogTest, AFailedReadLetsNothingOverwriteTheStoredReport) {
     const QString path = documentPath(QStringLiteral("2026-12-14"));
     cloud->putDocument(path, {{QStringLiteral("description"), str(QStringLiteral("Stored"))},
                               {QStringLiteral("timestamp"), integer(mondayEvening - 61 * minute)}});
-    useShortDeadline(kit, *cloud);
     for (const LoadFault& f : loadFaults()) {
         SCOPED_TRACE(f.name);
+        useShortDeadline(kit, *cloud);
         log.clear();
         cloud->injectFault("GET", QStringLiteral("/reports/"), f.fault);
         ReportDialog* d = open(true);
@@ -197,7 +197,7 @@ TEST_F(ReportDialogTest, AFailedReadLetsNothingOverwriteTheStoredReport) {
         spin(50ms);
         EXPECT_TRUE(cloud->requests("PATCH", QStringLiteral("/reports/")).isEmpty());
 
-        cloud->clearFaults();
+        clearLoadFault(kit, *cloud);
         QPushButton* retry = d->failurePage()->retryButton();
         ASSERT_TRUE(retry->isVisible());
         QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());

@@ -46,10 +46,11 @@ protected:
     }
 
     void waitForMonth(PcSalaryReportDialogWidget* w, int month, int year) {
-        ASSERT_TRUE(waitUntil([&] {
-            return !w->isLoading() && w->loadedMonth() == month && w->loadedYear() == year;
-        })) << "month "
-            << month << "/" << year << " never loaded";
+        // A month read takes long on a loaded machine in the sanitizer build: the limit is generous.
+        ASSERT_TRUE(
+            waitUntil([&] { return !w->isLoading() && w->loadedMonth() == month && w->loadedYear() == year; },
+                      std::chrono::seconds(30)))
+            << "month " << month << "/" << year << " never loaded";
     }
 
     static QString statValue(PcSalaryReportDialogWidget* w, const char* name) {
@@ -190,10 +191,9 @@ TEST_F(SalaryDialogTest, AFailedLoadIsShownAsSuchAndCanBeRetried) {
     waitForMonth(w, 12, 2026);
     choose(w, QStringLiteral("March"), 2024);
     waitForMonth(w, 3, 2024);
-    testing_support::useShortDeadline(kit, *cloud);
-
     for (const LoadFault& f : testing_support::loadFaults()) {
         SCOPED_TRACE(f.name);
+        testing_support::useShortDeadline(kit, *cloud);
         cloud->injectFault("POST", QStringLiteral("users/9876543210:runQuery$"), f.fault);
         QTest::mouseClick(w->refreshButton(), Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return !w->isLoading(); }));
@@ -205,7 +205,7 @@ TEST_F(SalaryDialogTest, AFailedLoadIsShownAsSuchAndCanBeRetried) {
         EXPECT_TRUE(w->failurePage()->reasonLabel()->text().startsWith(QStringLiteral("Reason: ")));
         EXPECT_FALSE(w->downloadButton()->isEnabled());
 
-        cloud->clearFaults();
+        testing_support::clearLoadFault(kit, *cloud);
         QPushButton* retry = w->failurePage()->retryButton();
         ASSERT_TRUE(retry->isVisible());
         QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());
