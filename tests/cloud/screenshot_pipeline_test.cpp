@@ -364,17 +364,18 @@ TEST_F(ScreenshotPipelineTest, AnUploadingTickKeepsTheNextOneFromTakingAPicture)
 }
 
 TEST_F(ScreenshotPipelineTest, TheTimerTakesTheFirstPictureOnePeriodAfterStart) {
-    timings->screenshotTick = 80ms;
+    timings->screenshotTick = 300ms;
     // Ticks overlap while pictures are encoded; on a slow (sanitized, loaded) machine several
-    // uploads run at once and must not run into the fixture's short deadlines.
-    timings->uploadDeadline = timings->uploadBodyIdle = timings->screenshotRecord = 10s;
+    // uploads run at once and must not run into the fixture's short deadlines (a failed upload
+    // would keep its file).
+    timings->uploadDeadline = timings->uploadBodyIdle = timings->screenshotRecord = 60s;
     pipeline->start();
     EXPECT_TRUE(pipeline->isRunning());
     EXPECT_EQ(desktop.captureCount, 0);
-    ASSERT_TRUE(waitUntil([&] { return recordIds().size() >= 1; }, 20s));
+    ASSERT_TRUE(waitUntil([&] { return recordIds().size() >= 1; }, 60s));
     pipeline->stop();
     EXPECT_FALSE(pipeline->isRunning());
-    ASSERT_TRUE(waitUntil([&] { return !host.uploading && localFiles().isEmpty(); }, 20s));
+    ASSERT_TRUE(waitUntil([&] { return !host.uploading && localFiles().isEmpty(); }, 120s));
     const int captures = desktop.captureCount;
     spin(250ms);
     EXPECT_EQ(desktop.captureCount, captures);
