@@ -32,6 +32,7 @@ QCoro::Task<HttpResponse> getDocument(QStringList path, milliseconds deadline) {
     request.url = url(path);
     request.deadline = deadline;
     request.maxBodyBytes = reply_limits::document;
+    request.jsonReply = true;
     co_return requireReply(co_await HttpClient::send(std::move(request)));
 }
 
@@ -44,6 +45,7 @@ QCoro::Task<Listing> listCollection(QString collection, milliseconds deadline) {
         if (!pageToken.isEmpty()) request.url.setQuery(QUrlQuery({{QStringLiteral("pageToken"), pageToken}}));
         request.deadline = deadline;
         request.maxBodyBytes = reply_limits::listingPage;
+        request.jsonReply = true;
         const HttpResponse r = requireReply(co_await HttpClient::send(std::move(request)));
         if (r.status != 200) {
             if (page > 0)
@@ -80,6 +82,7 @@ QCoro::Task<HttpResponse> runQuery(QStringList parent, QByteArray body, millisec
     request.body = std::move(body);
     request.deadline = deadline;
     request.maxBodyBytes = maxReplyBytes;
+    request.jsonReply = true;
     co_return requireReply(co_await HttpClient::send(std::move(request)));
 }
 
@@ -97,6 +100,7 @@ QCoro::Task<HttpResponse> createDocument(QStringList collectionPath, QString doc
     request.body = std::move(body);
     request.deadline = deadline;
     request.maxBodyBytes = reply_limits::document;
+    request.jsonReply = true;
     co_return requireReply(co_await HttpClient::send(std::move(request)));
 }
 

@@ -45,6 +45,7 @@ QCoro::Task<QJsonObject> exchange(QUrl url, QByteArray body) {
         request.deadline = Timings::current().otpRequest;
         request.followRedirects = false;
         request.maxBodyBytes = reply_limits::otpReply;
+        request.jsonReply = true;
         const HttpResponse response = co_await HttpClient::send(std::move(request));
 
         if (!response.hasStatus)

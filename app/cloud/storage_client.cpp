@@ -111,6 +111,7 @@ QCoro::Task<ObjectMetadata> uploadObject(QString objectName, QByteArray bytes, Q
     request.body = std::move(body);
     request.deadline = deadline;
     request.maxBodyBytes = reply_limits::storageMetadata;
+    request.jsonReply = true;
     const HttpResponse r = co_await HttpClient::send(std::move(request));
     co_return metadataFrom(r, "upload", objectName);
 }
@@ -123,6 +124,7 @@ QCoro::Task<ObjectMetadata> getMetadata(QString objectName, QString downloadToke
         request.url.setQuery(QStringLiteral("token=") + encoded(downloadToken), QUrl::StrictMode);
     request.deadline = deadline;
     request.maxBodyBytes = reply_limits::storageMetadata;
+    request.jsonReply = true;
     const HttpResponse r = co_await HttpClient::send(std::move(request));
     co_return metadataFrom(r, "download URL", objectName);
 }

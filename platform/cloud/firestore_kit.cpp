@@ -110,6 +110,7 @@ QCoro::Task<std::optional<QVariantMap>> FirestoreKit::get(QStringList documentPa
     request.url = u;
     request.deadline = m_config.deadline;
     request.maxBodyBytes = reply_limits::document;
+    request.jsonReply = true;
     const HttpResponse r = co_await HttpClient::send(std::move(request));
     if (r.hasStatus && r.status == 404) co_return std::nullopt;
     if (!r.hasStatus || r.status != 200) failWith(r);
@@ -174,6 +175,7 @@ QCoro::Task<QList<KitDocument>> FirestoreKit::query(QStringList collectionPath, 
     request.body = OrderedJson::object({{QStringLiteral("structuredQuery"), query}}).toJson();
     request.deadline = m_config.deadline;
     request.maxBodyBytes = reply_limits::query(limit.value_or(0));
+    request.jsonReply = true;
     const HttpResponse r = co_await HttpClient::send(std::move(request));
     if (!r.hasStatus || r.status != 200) failWith(r);
 
@@ -214,6 +216,7 @@ QCoro::Task<> FirestoreKit::patch(QStringList documentPath, KitFields fields, QU
     request.body = OrderedJson::object({{QStringLiteral("fields"), typedFields(fields)}}).toJson();
     request.deadline = m_config.deadline;
     request.maxBodyBytes = reply_limits::document;
+    request.jsonReply = true;
     const HttpResponse r = co_await HttpClient::send(std::move(request));
     if (!r.hasStatus || r.status != 200) failWith(r);
     if (!isWrittenDocument(r.body, documentPath))

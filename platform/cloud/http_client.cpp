@@ -1,9 +1,11 @@
 #include "platform/cloud/http_client.h"
 
+#include "platform/cloud/closed_json.h"
 #include "platform/text_excerpt.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QCoroFuture>
 #include <QCoroNetworkReply>
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
@@ -12,6 +14,7 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
 #include <optional>
@@ -128,12 +131,47 @@ std::optional<qint64> declaredLength(const QNetworkReply& reply) {
     return ok ? std::optional(length) : std::nullopt;
 }
 
+bool hasBody(const QByteArray& method, int status) {
+    return method != "HEAD" && status >= 200 && status != 204 && status != 304;
+}
+
 // Fewer body bytes than the reply's Content-Length announced. Qt drops that header when it unpacks a
 // compressed body, and then reports a short body as an error itself.
 bool shorterThanDeclared(const QNetworkReply& reply, const QByteArray& method, int status, qint64 got) {
-    if (method == "HEAD" || status < 200 || status == 204 || status == 304) return false;
+    if (!hasBody(method, status)) return false;
     const std::optional<qint64> length = declaredLength(reply);
     return length && got < *length;
+}
+
+// The exchange as it may appear in an error text. The URL may come from outside (a picture's
+// address): only its start is quoted.
+QString exchangeName(const HttpRequest& request) {
+    return QString::fromLatin1(request.method) + QLatin1Char(' ') +
+           excerpt(HttpClient::redacted(request.url));
+}
+
+QString cutShortText(const HttpRequest& request, const HttpResponse& response, const char* how) {
+    return QStringLiteral("Reply cut short: %1 after %2 bytes of the body (HTTP %3) (%4)")
+        .arg(QLatin1String(how))
+        .arg(response.body.size())
+        .arg(response.status)
+        .arg(exchangeName(request));
+}
+
+// Larger bodies are looked through on a worker: the UI thread never waits on one.
+constexpr qsizetype closedJsonOnWorkerFrom = 256 * 1024;
+
+// Whether a reply that Qt took as whole is one, as far as its JSON can tell. Qt ends a chunked reply
+// whose connection closes right after a chunk as if its last chunk had come; a JSON body that stops
+// early never closes. An error page that is no JSON (a proxy's HTML) is left to the caller.
+QCoro::Task<bool> endsWhole(const HttpRequest& request, const HttpResponse& response) {
+    if (!request.jsonReply || !hasBody(request.method, response.status)) co_return true;
+    if (!response.header("Transfer-Encoding").toLower().contains("chunked")) co_return true;
+    const bool success = response.status >= 200 && response.status <= 299;
+    if (!success && !response.header("Content-Type").toLower().contains("json")) co_return true;
+    if (response.body.size() < closedJsonOnWorkerFrom) co_return isClosedJson(response.body);
+    QFuture<bool> looking = QtConcurrent::run([body = response.body] { return isClosedJson(body); });
+    co_return co_await looking;
 }
 } // namespace
 
@@ -222,16 +260,20 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
 
     // Qt closes the connection of an aborted or broken exchange itself. Clearing the connection cache
     // here would also stop the manager's worker, and with it every other exchange in flight.
-    co_return readResponse(*raw, request, aborted);
+    HttpResponse response = readResponse(*raw, request, aborted);
+    if (response.hasStatus && !co_await endsWhole(request, response)) {
+        response.error = cutShortText(request, response, "the JSON was still open");
+        response.hasStatus = false;
+        response.body.clear();
+    }
+    co_return response;
 }
 
 HttpResponse HttpClient::readResponse(QNetworkReply& reply, const HttpRequest& request, Abort abort) {
     QNetworkReply* raw = &reply;
     HttpResponse response;
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    // The URL may come from outside (a picture's address): only its start is quoted.
-    const QString where =
-        QString::fromLatin1(request.method) + QLatin1Char(' ') + excerpt(redacted(request.url));
+    const QString where = exchangeName(request);
     if (abort == Abort::Deadline) {
         response.timedOut = true;
         response.error =
@@ -277,11 +319,7 @@ HttpResponse HttpClient::readResponse(QNetworkReply& reply, const HttpRequest& r
     const bool broken =
         raw->error() != QNetworkReply::NoError && !isStatusError(raw->error()) && !bodyRefusedToRedirect;
     if (broken || shorterThanDeclared(*raw, request.method, response.status, response.body.size())) {
-        response.error = QStringLiteral("Reply cut short: the connection ended after %1 bytes of the body "
-                                        "(HTTP %2) (%3)")
-                             .arg(response.body.size())
-                             .arg(response.status)
-                             .arg(where);
+        response.error = cutShortText(request, response, "the connection ended");
         response.body.clear();
         return response;
     }

@@ -39,6 +39,10 @@ struct HttpRequest {
     // arriving, fails the exchange at once and is read no further. Each caller sets its endpoint's
     // (reply_limits); 0 sets none.
     qint64 maxBodyBytes = reply_limits::document;
+    // The reply's body is one JSON object or array (the caller parses it as such). A chunked one
+    // that does not close is taken as cut short: Qt cannot always tell a chunked body whose
+    // connection closed before its last chunk from a whole one.
+    bool jsonReply = false;
 };
 
 struct HttpResponse {
@@ -57,8 +61,9 @@ struct HttpResponse {
 // One HTTP client for the whole process, used on the UI thread.
 // Deadlines are real deadlines, not inactivity time-outs; statuses of 4xx/5xx replies are read like any
 // other. Exchanges are exact: a reply whose body ends before its declared length (or a chunked body
-// without its last chunk) is a failure, and a request other than GET or HEAD goes out once per call:
-// when the connection drops before a reply, Qt may not send it again on its own.
+// without its last chunk, where the request says its reply is JSON) is a failure, and a request other than
+// GET or HEAD goes out once per call: when the connection drops before a reply, Qt may not send it again on
+// its own.
 class PLATFORM_EXPORT HttpClient {
 public:
     static QCoro::Task<HttpResponse> send(HttpRequest request);

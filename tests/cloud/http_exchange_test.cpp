@@ -55,6 +55,8 @@ private:
         ++m_requests;
         seen.clear();
         socket->write(m_reply);
+        // The last bytes and the close leave together, as from a server that hangs up at once.
+        socket->flush();
         if (m_hangUp) socket->disconnectFromHost();
     }
 
