@@ -451,3 +451,49 @@ TEST_F(HttpExchangeTest, ADeadlineNeverEndsAnExchangeEarly) {
     for (auto& exchange : exchanges)
         EXPECT_GE(run(std::move(exchange)), deadline.count());
 }
+
+TEST_F(HttpExchangeTest, AChunkedReplyIsTakenAsCutShortOnlyWhereItsJsonTells) {
+    const auto chunked = [](int status, const QByteArray& type, const QList<QByteArray>& chunks, bool last) {
+        QByteArray reply = "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: " + type +
+                           "\r\nTransfer-Encoding: chunked\r\n\r\n";
+        for (const QByteArray& chunk : chunks)
+            reply += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+        return last ? reply + "0\r\n\r\n" : reply;
+    };
+    // Past the size that is looked through on a worker.
+    QList<QByteArray> large{"[" + QByteArray(300 * 1024, ' ')};
+    for (int i = 0; i < 40; ++i)
+        large.append(R"({"document":{"name":"a","fields":{"url":{"stringValue":"x]}"}}}},)");
+    large.append(R"({"readTime":"t"}])");
+    const QList<QByteArray> cutLarge = large.mid(0, large.size() - 1);
+    const struct {
+        const char* name;
+        QByteArray reply;
+        bool json;
+        bool whole;
+    } cases[] = {
+        {"whole JSON", chunked(200, "application/json", {R"({"fields":)", R"({}})"}, true), true, true},
+        {"whole large JSON", chunked(200, "application/json", large, true), true, true},
+        // As Qt hands them over when the connection closes after a chunk; the large one is looked
+        // through on a worker.
+        {"JSON that stops before it closes", chunked(200, "application/json", {R"({"fields":)"}, true), true,
+         false},
+        {"large JSON that stops before it closes", chunked(200, "application/json", cutLarge, true), true,
+         false},
+        {"an error page that is no JSON", chunked(502, "text/html", {"<html>Bad gateway</html>"}, true), true,
+         true},
+        {"a body that is no JSON, not asked as such",
+         chunked(200, "text/plain", {"https://cdn.example/a"}, true), false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawReplyServer server(c.reply);
+        HttpRequest request;
+        request.url = QUrl(server.base() + QStringLiteral("/any"));
+        request.jsonReply = c.json;
+        const HttpResponse response = run(HttpClient::send(request));
+        EXPECT_EQ(response.hasStatus, c.whole) << response.error.toStdString();
+        if (!c.whole)
+            EXPECT_TRUE(response.error.contains(QLatin1String("cut short"))) << response.error.toStdString();
+    }
+}
