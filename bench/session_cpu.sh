@@ -64,7 +64,7 @@ one_run() {
       -o "$work/perf.csv" -- sleep "$seconds" &
     perf_pid=$!
     if [ -n "${PERF_RECORD:-}" ]; then
-      perf record -q -F 999 -g -p "$pid" -o "$PERF_RECORD" -- sleep "$seconds" >/dev/null 2>&1 &
+      perf record -q -F "${PERF_FREQ:-999}" -g -p "$pid" -o "$PERF_RECORD" -- sleep "$seconds" >/dev/null 2>&1 &
       record_pid=$!
     fi
   fi

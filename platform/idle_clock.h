@@ -13,6 +13,10 @@ public:
 
     // On the GUI thread. Nothing when it cannot be known; callers must not take that as idle.
     virtual std::optional<qint64> idleMilliseconds() = 0;
+
+    // Whether the idle time can only grow as fast as time passes (it never jumps ahead), so a reading
+    // bounds the next ones and a caller may skip reads that cannot reach its threshold.
+    virtual bool growsWithTime() const { return false; }
 };
 
 // For systems without a way to read the idle time.

@@ -7,5 +7,6 @@
 class PLATFORM_EXPORT WindowsIdleClock final : public IdleClock {
 public:
     std::optional<qint64> idleMilliseconds() override;
+    bool growsWithTime() const override { return true; }
 };
 #endif

@@ -16,6 +16,7 @@ public:
     ~X11IdleClock() override;
 
     std::optional<qint64> idleMilliseconds() override;
+    bool growsWithTime() const override { return true; }
 
 private:
     struct Connection;

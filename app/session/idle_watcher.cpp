@@ -1,6 +1,7 @@
 #include "session/idle_watcher.h"
 
 #include "core/async.h"
+#include "core/clock.h"
 #include "core/log.h"
 #include "core/timings.h"
 #include "platform/idle_clock.h"
@@ -118,7 +119,9 @@ double IdleWatcher::idleLimitSeconds() {
 
 std::optional<qint64> IdleWatcher::getSystemIdleTime() {
     try {
+        m_lastReading.reset();
         const std::optional<qint64> ms = m_idleClock ? m_idleClock->idleMilliseconds() : std::nullopt;
+        if (ms && m_idleClock->growsWithTime()) m_lastReading = IdleReading{Clock::nowMs(), *ms};
         if (!ms) {
             if (!m_loggedUnknownIdle) {
                 m_loggedUnknownIdle = true;
@@ -134,12 +137,29 @@ std::optional<qint64> IdleWatcher::getSystemIdleTime() {
     }
 }
 
+bool IdleWatcher::idleCannotHaveReached(double thresholdSeconds, qint64 nowMs) const {
+    if (!m_lastReading || !m_lastTickAtMs || !m_idleClock || !m_idleClock->growsWithTime()) return false;
+    // A late tick (suspend, a loaded machine) or a clock set back: read again.
+    const qint64 sinceTick = nowMs - *m_lastTickAtMs;
+    const qint64 period = qint64(Timings::current().idleWatch.count());
+    if (sinceTick < 0 || sinceTick > 2 * period) return false;
+    const qint64 sinceReading = nowMs - m_lastReading->atMs;
+    if (sinceReading < 0) return false;
+    return double(m_lastReading->idleMs + sinceReading) < thresholdSeconds * 1000;
+}
+
 QCoro::Task<> IdleWatcher::watcherTick() {
     if (!m_host.isMounted() || !m_host.isWorking()) {
+        m_lastReading.reset();
         updateTicking(); // nothing to watch: the timer rests until a session starts
         co_return;
     }
     const double limit = idleLimitSeconds();
+    // Most seconds of a session the idle time is far below the warning: the desktop is not asked.
+    const qint64 now = Clock::nowMs();
+    const bool skip = !m_isIdleWarningShown && idleCannotHaveReached(limit - warningSeconds, now);
+    m_lastTickAtMs = now;
+    if (skip) co_return;
     const std::optional<qint64> idle = getSystemIdleTime();
     if (!idle) co_return;
     const double seconds = double(*idle);

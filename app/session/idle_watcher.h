@@ -81,6 +81,9 @@ public:
 
     // Seconds since the last input on the desktop; nothing when that cannot be known (never idle).
     std::optional<qint64> getSystemIdleTime();
+    // Whether the idle time cannot have reached `thresholdSeconds` since the last reading, so this
+    // second needs no reading (only for an idle clock that grows with time, read a tick ago).
+    bool idleCannotHaveReached(double thresholdSeconds, qint64 nowMs) const;
 
     QCoro::Task<> watcherTick();
     QCoro::Task<> countdownTick();
@@ -122,6 +125,14 @@ private:
     Qt::MouseButton m_closingButton = Qt::NoButton;
     IdleWarningOverlay m_warning;
     QPointer<OverlayDialog> m_idleDialog;
+
+    // The last reading of an idle clock that grows with time, and when the watcher last ticked.
+    struct IdleReading {
+        qint64 atMs;
+        qint64 idleMs;
+    };
+    std::optional<IdleReading> m_lastReading;
+    std::optional<qint64> m_lastTickAtMs;
 
     std::optional<QString> m_loggedUnusableIdleTime; // the unusable value last reported
     bool m_loggedUnknownIdle = false;

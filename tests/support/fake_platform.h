@@ -174,9 +174,11 @@ public:
         ++readCount;
         return idleMs;
     }
+    bool growsWithTime() const override { return growing; }
 
     std::optional<qint64> idleMs = 0;
     int readCount = 0;
+    bool growing = false; // a test that jumps the idle time leaves this off
 };
 
 class FakeWifiInfo final : public WifiInfo {

@@ -41,6 +41,10 @@ protected:
     // What the window shows now: its backing store, after the pending repaints ran.
     QImage shown() {
         spin(80ms);
+        return shownNow();
+    }
+    // What it shows before the event loop runs again.
+    QImage shownNow() {
         return app->screen()->grabWindow(app->winId()).toImage().convertToFormat(QImage::Format_RGB32);
     }
     // The whole window painted anew.
@@ -70,6 +74,10 @@ TEST_F(HomeRepaintTest, EachClockTickShowsTheSameAsAFullRepaint) {
     for (int second = 1; second <= 3; ++second) {
         tick(clock);
         EXPECT_EQ(card->sessionTile()->data().valueText, formatHHMMSS(std::chrono::seconds(second)));
+        // Painted in the timer's own wake-up: a paint request left for the event loop wakes it again.
+        EXPECT_GT(differingPixels(area(shownNow(), card->sessionTile()), area(before, card->sessionTile())),
+                  0)
+            << "after second " << second;
         const QImage now = shown();
         EXPECT_EQ(differingPixels(area(now, card), cardRepainted()), 0) << "after second " << second;
         // The new value reached the screen, and only the two live tiles changed.

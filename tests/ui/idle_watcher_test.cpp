@@ -1,5 +1,6 @@
 #include "constant.h"
 #include "core/async.h"
+#include "core/clock.h"
 #include "core/log.h"
 #include "core/timings.h"
 #include "session/idle_watcher.h"
@@ -515,4 +516,65 @@ TEST_F(IdleWatcherTest, RunsOnItsOwnTimers) {
 
     watcher->dispose();
     EXPECT_FALSE(watcher->isWatching());
+}
+
+TEST_F(IdleWatcherTest, TheDesktopIsAskedOnlyWhenItsIdleTimeCouldHaveReachedTheWarning) {
+    // A desktop whose idle time grows with time at most: between readings the watcher knows how far it
+    // can have come. Times are the controlled clock's.
+    timings->idleWatch = 1s;
+    idleClock.growing = true;
+    ScopedClock clock(1'700'000'000'000);
+    // One watcher second, `stepMs` after the last, with the desktop idle for `idleMs` then; whether
+    // the desktop was asked.
+    const auto second = [&](qint64 idleMs, qint64 stepMs = 1000) {
+        clock.advance(stepMs);
+        idleClock.idleMs = idleMs;
+        const int before = idleClock.readCount;
+        run(watcher->watcherTick());
+        return idleClock.readCount > before;
+    };
+
+    // Limit 2 minutes, warning from 90 s: a reading of 0 needs no other before the 90th second.
+    EXPECT_TRUE(second(0));
+    for (int s = 1; s < 90; ++s)
+        ASSERT_FALSE(second(s * 1000)) << "second " << s;
+    EXPECT_TRUE(second(90'000)); // the same second an every-second reading warns in
+    settle();
+    EXPECT_EQ(warnings().size(), 1);
+    // While the warning shows, every second is read.
+    EXPECT_TRUE(second(91'000));
+    run(watcher->cancelWarning());
+    settle();
+
+    const struct {
+        const char* what;
+        qint64 lastIdleMs; // the reading before
+        QVariant idleTime; // the limit then (minutes)
+        qint64 stepMs;     // the time to the next second
+        qint64 idleMs;     // the desktop's idle time then
+        bool asked;        // whether the desktop is asked at that second
+    } rows[] = {
+        {"far below the warning", 10'000, qint64(2), 1000, 11'000, false},
+        {"one second short of the warning", 88'000, qint64(2), 1000, 89'000, false},
+        {"the warning reachable", 89'000, qint64(2), 1000, 90'000, true},
+        {"the limit lowered to one minute", 10'000, qint64(1), 1000, 11'000, false},
+        {"a limit under the warning's length", 0, 0.25, 1000, 1000, true},
+        {"a late tick (suspend, a loaded machine)", 0, qint64(2), 2500, 2500, true},
+        {"the clock set back", 0, qint64(2), -5000, 0, true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        host.idleTime = qint64(2);
+        ASSERT_TRUE(second(0, 3'600'000)); // an hour on: read again, whatever came before
+        ASSERT_TRUE(second(r.lastIdleMs, 3'600'000));
+        host.idleTime = r.idleTime;
+        EXPECT_EQ(second(r.idleMs, r.stepMs), r.asked);
+        run(watcher->cancelWarning()); // a warning this opened
+        settle();
+    }
+
+    // A desktop that may jump ahead (unknown kind) is asked every second.
+    idleClock.growing = false;
+    EXPECT_TRUE(second(0));
+    EXPECT_TRUE(second(1000));
 }

@@ -222,7 +222,7 @@ void HomeScreen::refreshTimes() {
         return;
     }
     // The tiles and the status also follow "now" (the time since the last sync).
-    refreshSessionCard();
+    refreshSessionCard(true);
     refreshStatusBar();
 }
 
@@ -240,7 +240,7 @@ void HomeScreen::refreshActivities() {
     ++m_updates.activities;
 }
 
-void HomeScreen::refreshSessionCard() {
+void HomeScreen::refreshSessionCard(bool paintNow) {
     const MyAuthProvider& auth = *m_state->services().auth;
     SessionCardValues v;
     v.isWorking = m_state->isWorking();
@@ -254,7 +254,7 @@ void HomeScreen::refreshSessionCard() {
     if (!shown || shown->today != v.today) ++m_updates.todayTime;
     if (!shown || shown->syncedAt != v.syncedAt || shown->synced != v.synced) ++m_updates.syncTiles;
     if (!shown || shown->isWorking != v.isWorking) ++m_updates.startStop;
-    m_sessionCard->showValues(v); // each tile repaints only when its own value differs
+    m_sessionCard->showValues(v, paintNow); // each tile repaints only when its own value differs
 }
 
 void HomeScreen::refreshStatusBar() {

@@ -65,7 +65,7 @@ private:
     void refreshTimes(); // a clock second
     void refreshUserCard();
     void refreshActivities();
-    void refreshSessionCard();
+    void refreshSessionCard(bool paintNow = false);
     void refreshStatusBar();
     void refreshAnnouncement();
     void refreshMiniWindow();

@@ -79,10 +79,15 @@ SessionCard::SessionCard(QWidget* parent)
     column->addLayout(actions);
 }
 
-void SessionCard::showValues(const SessionCardValues& values) {
-    m_session->setValueText(values.session);
-    m_today->setValueText(values.today);
-    m_syncedAt->setValueText(values.syncedAt);
-    m_synced->setValueText(values.synced);
+void SessionCard::showValues(const SessionCardValues& values, bool paintNow) {
+    const StatTile::Paint paint = paintNow ? StatTile::Paint::ByCaller : StatTile::Paint::Later;
+    QRegion changed;
+    for (const auto& [tile, text] :
+         {std::pair{m_session, &values.session}, std::pair{m_today, &values.today},
+          std::pair{m_syncedAt, &values.syncedAt}, std::pair{m_synced, &values.synced}})
+        if (tile->setValueText(*text, paint))
+            changed += tile->valueRect().translated(tile->mapTo(this, QPoint()));
     m_bar->setWorking(values.isWorking);
+    // A clock second is painted in the wake-up of its timer: a posted paint request would cost another.
+    if (paintNow && !changed.isEmpty()) repaint(changed);
 }

@@ -25,7 +25,8 @@ class SessionCard : public GlassyContainer {
 public:
     explicit SessionCard(QWidget* parent = nullptr);
 
-    void showValues(const SessionCardValues& values);
+    // With `paintNow`, the changed values are painted before this returns, all in one paint.
+    void showValues(const SessionCardValues& values, bool paintNow = false);
 
     StatTile* sessionTile() const { return m_session; }
     StatTile* todayTile() const { return m_today; }

@@ -23,11 +23,12 @@ void StatTile::describe() {
     setAccessibleName(m_data.label + QLatin1Char(' ') + m_data.valueText);
 }
 
-void StatTile::setValueText(const QString& text) {
-    if (text == m_data.valueText) return;
+bool StatTile::setValueText(const QString& text, Paint paint) {
+    if (text == m_data.valueText) return false;
     m_data.valueText = text;
     describe();
-    update(valueRect());
+    if (paint == Paint::Later) update(valueRect());
+    return true;
 }
 
 QRect StatTile::textArea() const {

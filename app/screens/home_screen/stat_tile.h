@@ -24,7 +24,11 @@ class StatTile : public QWidget {
 public:
     explicit StatTile(const StatTileData& data, QWidget* parent = nullptr);
 
-    void setValueText(const QString& text);
+    // Who paints a new value: the tile, in the next paint pass, or the caller (one paint for the values
+    // of several tiles, see valueRect()).
+    enum class Paint { Later, ByCaller };
+    // Returns whether the value changed.
+    bool setValueText(const QString& text, Paint paint = Paint::Later);
     const StatTileData& data() const { return m_data; }
     // The line the value is drawn in, and all a new value repaints.
     QRect valueRect() const;
