@@ -82,6 +82,8 @@ public:
         m_running.insert(host, lookup);
         ares_addrinfo_hints hints{};
         hints.ai_family = AF_UNSPEC; // A and AAAA, as the system resolver asks
+        // Only whether an address comes back counts: no ordering, which opens a socket per address.
+        hints.ai_flags = ARES_AI_NOSORT;
         const QByteArray name = host.toUtf8();
         ares_getaddrinfo(m_channel, name.constData(), nullptr, &hints, &Resolver::answered,
                          new Pending{this, lookup});

@@ -1,13 +1,36 @@
 #include "screens/home_screen/stat_tile.h"
 
 #include <QEvent>
+#include <QGlyphRun>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRawFont>
+
+#include <algorithm>
 
 namespace {
 constexpr qreal discSize = 36;
 constexpr int discLeft = 10;
+
+// Whether `text` fits in `width` for sure, from its characters' advances (no layout): each character
+// is given a pixel more than its advance, for kerning and rounding.
+bool surelyFits(const QFontMetrics& metrics, const QString& text, int width) {
+    int bound = 0;
+    for (const QChar c : text) {
+        if (c.isSurrogate() || c.category() == QChar::Mark_NonSpacing) return false;
+        bound += metrics.horizontalAdvance(c) + 1;
+        if (bound > width) return false;
+    }
+    return true;
+}
+
+// A clock value ("01:02:03"): digits and colons, which no font shapes or kerns.
+bool isClockText(const QString& text) {
+    return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char(':');
+    });
+}
 } // namespace
 
 StatTile::StatTile(const StatTileData& data, QWidget* parent)
@@ -42,9 +65,9 @@ QFont StatTile::valueFont() const {
         f.setBold(true);
         f.setPointSizeF(f.pointSizeF() * 1.22);
         f.setStyleHint(QFont::Monospace);
-        m_valueFont.emplace(f, QFontMetrics(f).height());
+        m_valueFont.emplace(ValueFont{f, QFontMetrics(f).height(), QRawFont::fromFont(f)});
     }
-    return m_valueFont->first;
+    return m_valueFont->font;
 }
 
 QFont StatTile::labelFont() const {
@@ -56,7 +79,7 @@ QFont StatTile::labelFont() const {
 QRect StatTile::valueRect() const {
     const QRect area = textArea();
     valueFont();
-    return QRect(area.left(), area.top(), area.width(), m_valueFont->second);
+    return QRect(area.left(), area.top(), area.width(), m_valueFont->height);
 }
 
 void StatTile::changeEvent(QEvent* event) {
@@ -108,6 +131,38 @@ void StatTile::paintEvent(QPaintEvent* event) {
     const QFont value = valueFont();
     p.setFont(value);
     p.setPen(QColor(0x1F, 0x29, 0x37));
-    p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetrics(value).elidedText(m_data.valueText, Qt::ElideRight, line.width()));
+    const QFontMetrics metrics(value);
+    // Eliding lays the text out once more: only for a value that may not fit.
+    if (!surelyFits(metrics, m_data.valueText, line.width())) {
+        p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
+                   metrics.elidedText(m_data.valueText, Qt::ElideRight, line.width()));
+        return;
+    }
+    // The clock's value changes every second: its glyphs are placed by their advances, without the
+    // text layout (shaping is most of a second's paint).
+    if (isClockText(m_data.valueText) && drawClockText(p, line)) return;
+    p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, m_data.valueText);
+}
+
+bool StatTile::drawClockText(QPainter& p, const QRect& line) const {
+    valueFont();
+    QRawFont& raw = m_valueFont->raw;
+    if (!raw.isValid()) return false;
+    QList<quint32> glyphs = raw.glyphIndexesForString(m_data.valueText);
+    if (glyphs.size() != m_data.valueText.size() || glyphs.contains(0)) return false; // a missing glyph
+    const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
+    QList<QPointF> positions;
+    positions.reserve(glyphs.size());
+    // The baseline of a line as tall as the font, as the text layout puts it.
+    QPointF pen(line.left(), line.top() + (line.height() - m_valueFont->height) / 2 + raw.ascent());
+    for (const QPointF& advance : advances) {
+        positions << pen;
+        pen += advance;
+    }
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    p.drawGlyphRun(QPointF(), run);
+    return true;
 }

@@ -4,6 +4,7 @@
 #include "widgets/line_icons.h"
 
 #include <QFont>
+#include <QRawFont>
 #include <QWidget>
 
 #include <optional>
@@ -48,6 +49,13 @@ private:
 
     StatTileData m_data;
     CachedPainting m_card;
-    // The value's font and line height, measured once per font: each clock second asks for them.
-    mutable std::optional<std::pair<QFont, int>> m_valueFont;
+    bool drawClockText(QPainter& p, const QRect& line) const;
+
+    // The value's font, line height and glyphs, looked up once per font: each clock second asks.
+    struct ValueFont {
+        QFont font;
+        int height;
+        QRawFont raw;
+    };
+    mutable std::optional<ValueFont> m_valueFont;
 };
