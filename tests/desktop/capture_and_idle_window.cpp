@@ -147,7 +147,11 @@ private slots:
             QVERIFY(input.act(dialogNamed(&app.window(), QStringLiteral("idleWarning"))));
             QVERIFY(QTest::qWaitFor(
                 [&] { return !dialogNamed(&app.window(), QStringLiteral("idleWarning")); }, 3000));
-            QTest::qWait(500);
+            // The next session second (the idle watcher ticks with it) keeps the session.
+            const auto closedAt = home->state().sessionDuration();
+            QVERIFY(QTest::qWaitFor(
+                [&] { return !home->state().isWorking() || home->state().sessionDuration() > closedAt; },
+                5000));
             QVERIFY(home->state().isWorking());
             QCOMPARE(home->sessionCard()->startStopBar()->text(), QStringLiteral("STOP WORKING"));
             QCOMPARE(home->state().selectedSegment(), QStringLiteral("Activities"));

@@ -96,11 +96,21 @@ private slots:
             }
         }
         // The start/stop bar under the scrim, given the focus and a Space: no second dialog, no start.
-        home->sessionCard()->startStopBar()->setFocus();
+        StartStopBar* bar = home->sessionCard()->startStopBar();
+        int barPresses = 0, closes = 0;
+        const QMetaObject::Connection pressing =
+            QObject::connect(bar, &QAbstractButton::pressed, [&] { ++barPresses; });
+        const QMetaObject::Connection closing =
+            QObject::connect(overlay, &OverlayDialog::finished, [&] { ++closes; });
+        bar->setFocus();
         QVERIFY(focusIsInside(overlay));
         QVERIFY(pressKey(window(), QStringLiteral("Escape")));
         QVERIFY(pressKey(window(), QStringLiteral("space")));
-        QTest::qWait(300);
+        QVERIFY(drainPostedEvents());
+        QObject::disconnect(pressing);
+        QObject::disconnect(closing);
+        QCOMPARE(barPresses, 0);
+        QCOMPARE(closes, 0);
         QCOMPARE(window()->findChildren<ReportDialog*>().size(), 1);
         QVERIFY(report && report->isVisible());
         QVERIFY(!window()->findChild<QPushButton*>(QStringLiteral("homeChoice")));
@@ -109,9 +119,14 @@ private slots:
     }
 
     void neitherEscapeNorAClickOutsideClosesIt() {
+        int closes = 0;
+        const QMetaObject::Connection closing =
+            QObject::connect(report->overlay(), &OverlayDialog::finished, [&] { ++closes; });
         QTest::keyClick(report->textField(), Qt::Key_Escape);
         QTest::mouseClick(report->overlay(), Qt::LeftButton, {}, QPoint(6, 6)); // on the scrim
-        QTest::qWait(300);
+        QVERIFY(drainPostedEvents());
+        QObject::disconnect(closing);
+        QCOMPARE(closes, 0);
         QVERIFY(report);
         QVERIFY(report->isVisible());
         QVERIFY(!window()->findChild<QPushButton*>(QStringLiteral("homeChoice")));

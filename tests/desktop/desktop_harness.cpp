@@ -91,6 +91,16 @@ bool pressKey(QWidget* window, const QString& key) {
     return true;
 }
 
+bool drainPostedEvents() {
+    for (int round = 0; round < 2; ++round) {
+        bool reached = false;
+        QMetaObject::invokeMethod(
+            qApp, [&reached] { reached = true; }, Qt::QueuedConnection);
+        if (!QTest::qWaitFor([&] { return reached; }, 5000)) return false;
+    }
+    return true;
+}
+
 bool focusIsInside(const QWidget* widget) {
     const QWidget* focus = QApplication::focusWidget();
     return widget && focus && (focus == widget || widget->isAncestorOf(focus));

@@ -46,6 +46,10 @@ bool xdotool(const QStringList& arguments);
 // "shift+Tab", "Escape", "space") through XTEST and waits until the window has received it.
 bool pressKey(QWidget* window, const QString& key);
 
+// Waits (with a deadline) until the event loop has delivered everything posted before the call, and
+// what those events posted in turn: what an input started synchronously has then happened.
+bool drainPostedEvents();
+
 // True when the keyboard focus is `widget` or inside it.
 bool focusIsInside(const QWidget* widget);
 

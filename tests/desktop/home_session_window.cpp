@@ -52,8 +52,14 @@ private slots:
     }
 
     void refusesToCloseWhileWorking() {
+        int refused = 0;
+        const QMetaObject::Connection counting = QObject::connect(
+            app.services().windowManager.get(), &WindowManager::closeRequested, [&] { ++refused; });
         QVERIFY(sendWindowManagerClose(window()));
-        QTest::qWait(300);
+        const bool arrived = QTest::qWaitFor([&] { return refused > 0 || !window()->isVisible(); }, 5000);
+        QObject::disconnect(counting);
+        QVERIFY2(arrived, "the close request never reached the window");
+        QCOMPARE(refused, 1);
         QVERIFY(window()->isVisible());
         HomeScreen* home = currentScreen<HomeScreen>();
         QVERIFY(home);

@@ -29,19 +29,27 @@ x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry"); y=$(awk '/Absolut
 log="$work/pelmora1.log"
 wait_for "$log" '^STEP 4: Mobile = $'
 wait_for "$log" '^mGetAdmin: Admin loaded via REST'
-sleep 0.3
-grep -q '^STEP 13' "$log" && fail "a user was fetched without a stored number"
 
-xdotool windowfocus --sync "$window"
-xdotool type --delay 15 9876543210
-xdotool key Return
+# Types into the field that has the keyboard, then Enter, until the log shows the pattern: keys typed
+# before the field is up and focused are lost, and the next try types them again into an emptied field.
+type_until() {
+  local text="$1" pattern="$2"
+  for _ in 1 2 3; do
+    xdotool windowfocus --sync "$window"
+    xdotool key --repeat 12 BackSpace
+    xdotool type --delay 15 "$text"
+    xdotool key Return
+    for _ in $(seq 1 100); do grep -Eq "$pattern" "$log" && return 0; sleep 0.1; done
+  done
+  fail "typing '$text' never led to '$pattern'"
+}
+
+type_until 9876543210 '^DEBUG: Phone Number: 9876543210$'
+grep -q '^STEP 13' "$log" && fail "a user was fetched without a stored number"
 wait_for "$work/cloud.log" '^OTP for \+919876543210: [0-9]{6}$'
 code="$(grep -E '^OTP for \+919876543210: ' "$work/cloud.log" | tail -n 1 | awk '{print $NF}')"
 wait_for "$log" '^otpReferanceId: '
-sleep 0.3
-xdotool type --delay 15 "$code"
-xdotool key Return
-wait_for "$log" '^HomeScreen: initState started'
+type_until "$code" '^HomeScreen: initState started'
 grep -q '^mobileNumber=9876543210$' "$XDG_CONFIG_HOME/pelmora/preferences.ini" || fail "number not stored"
 
 kill "${pids[-1]}"; wait "${pids[-1]}" 2>/dev/null || true

@@ -132,11 +132,12 @@ private slots:
         // Without a window manager nothing iconifies the window: Qt's own minimised state is the event.
         window()->showMinimized();
         QVERIFY(QTest::qWaitFor([&] { return s.isPipMode(); }, 5000));
-        QTest::qWait(200);
-        QCOMPARE(window()->size(), QSize(178, 78));
-        QCOMPARE(xSize(nativeWindow()), QSize(178, 78));
+        QVERIFY(QTest::qWaitFor([&] { return window()->size() == QSize(178, 78); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return xSize(nativeWindow()) == QSize(178, 78); }, 5000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return xwininfo(nativeWindow()).contains(QStringLiteral("Map State: IsViewable")); },
+            5000));
         QVERIFY(window()->isVisible());
-        QVERIFY(xwininfo(nativeWindow()).contains(QStringLiteral("Map State: IsViewable")));
         QVERIFY(window()->windowFlags().testFlag(Qt::FramelessWindowHint));
         QVERIFY(window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(window()->minimumSize(), QSize(178, 78));
@@ -165,12 +166,15 @@ private slots:
         QWidget* expand = home->miniWindow()->expandButton();
         QVERIFY(clickAt(expand->mapToGlobal(expand->rect().center())));
         QVERIFY(QTest::qWaitFor([&] { return !s.isPipMode(); }, 5000));
-        QTest::qWait(200);
-        QCOMPARE(window()->size(), QSize(420, 700));
+        QVERIFY(QTest::qWaitFor([&] { return window()->size() == QSize(420, 700); }, 5000));
         QVERIFY(!window()->windowFlags().testFlag(Qt::FramelessWindowHint));
         QCOMPARE(window()->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
-        QVERIFY(
-            !xprop(nativeWindow(), QStringLiteral("_NET_WM_STATE")).contains(QStringLiteral("SKIP_TASKBAR")));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return !xprop(nativeWindow(), QStringLiteral("_NET_WM_STATE"))
+                            .contains(QStringLiteral("SKIP_TASKBAR"));
+            },
+            5000));
     }
 
     void theDiagnosticsPassAndTheCopiedReportHasItsForm() {

@@ -29,9 +29,17 @@ for _ in $(seq 1 100); do
 done
 [ -n "$icon" ] || fail "no tray icon appeared"
 
-# A left click opens the menu; its last entry is "Quit".
+# A left click opens the menu (a new window of the program's); its last entry is "Quit".
+visible() { xdotool search --onlyvisible --pid "$pelmora" 2>/dev/null | sort || true; }
+before="$(visible)"
 xdotool mousemove --window "$icon" 8 8 click 1
-sleep 0.5
+menu=""
+for _ in $(seq 1 100); do
+  menu="$(comm -13 <(echo "$before") <(visible) | head -n 1)"
+  [ -n "$menu" ] && break
+  sleep 0.1
+done
+[ -n "$menu" ] || fail "the click on the icon opened no menu"
 xdotool key Up Return
 code=0
 for _ in $(seq 1 100); do kill -0 "$pelmora" 2>/dev/null || break; sleep 0.1; done

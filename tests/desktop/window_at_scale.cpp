@@ -15,6 +15,7 @@
 #include "widgets/line_icons.h"
 #include "widgets/overlay_dialog.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QScreen>
 #include <QScrollArea>
@@ -22,6 +23,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace desktop_harness;
@@ -49,7 +51,6 @@ private slots:
     }
 
     void theWindowAndItsControlsLieOnTheScreen() {
-        QTest::qWait(200);
         const QRect area = window()->screen()->availableGeometry();
         QVERIFY2(onTheScreen(), qPrintable(describe(window()->frameGeometry())));
         for (QWidget* w : {static_cast<QWidget*>(home->header()->diagnosticsButton()),
@@ -57,9 +58,11 @@ private slots:
                            static_cast<QWidget*>(home->header()->pinButton()),
                            static_cast<QWidget*>(home->header()->minimizeButton()),
                            static_cast<QWidget*>(home->statusBar())})
-            QVERIFY2(area.contains(globalRect(w)), qPrintable(describe(globalRect(w))));
+            QVERIFY2(QTest::qWaitFor([&] { return area.contains(globalRect(w)); }, 3000),
+                     qPrintable(describe(globalRect(w))));
         // Where it fits, the window keeps its 420 × 700.
-        if (area.height() >= 700) QCOMPARE(window()->size(), QSize(420, 700));
+        if (area.height() >= 700)
+            QVERIFY(QTest::qWaitFor([&] { return window()->size() == QSize(420, 700); }, 3000));
         QCOMPARE(window()->width(), 420);
 
         // A real click reaches the header.
@@ -84,11 +87,12 @@ private slots:
         HomeScreenState& s = home->state();
         QVERIFY(clickOn(home->header()->minimizeButton()));
         QVERIFY(QTest::qWaitFor([&] { return s.isPipMode(); }, 5000));
-        QTest::qWait(200);
         // At a fractional scale a window manager may round the device size down by a pixel.
-        const QSize mini = window()->size();
-        QVERIFY2(qAbs(mini.width() - 178) <= 1 && qAbs(mini.height() - 78) <= 1,
-                 qPrintable(describe(QRect({}, mini))));
+        const auto miniSized = [&] {
+            const QSize mini = window()->size();
+            return qAbs(mini.width() - 178) <= 1 && qAbs(mini.height() - 78) <= 1;
+        };
+        QVERIFY2(QTest::qWaitFor(miniSized, 5000), qPrintable(describe(QRect({}, window()->size()))));
         QVERIFY2(onTheScreen(), qPrintable(describe(window()->frameGeometry())));
         const QString states = xprop(nativeWindow(), QStringLiteral("_NET_WM_STATE"));
         QVERIFY2(states.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")), qPrintable(states));
@@ -99,9 +103,12 @@ private slots:
 
         QVERIFY(clickOn(home->miniWindow()->expandButton()));
         QVERIFY(QTest::qWaitFor([&] { return !s.isPipMode(); }, 5000));
-        QTest::qWait(200);
-        QVERIFY(!xprop(nativeWindow(), QStringLiteral("_NET_WM_STATE"))
-                     .contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return !xprop(nativeWindow(), QStringLiteral("_NET_WM_STATE"))
+                            .contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR"));
+            },
+            5000));
         QVERIFY2(onTheScreen(), qPrintable(describe(window()->frameGeometry())));
     }
 
@@ -114,8 +121,7 @@ private slots:
         // Without a window manager nothing iconifies the window: Qt's own minimised state is the event.
         window()->showMinimized();
         QVERIFY(QTest::qWaitFor([&] { return s.isPipMode(); }, 5000));
-        QTest::qWait(200);
-        QVERIFY(schedule && !schedule->isVisible());
+        QVERIFY(QTest::qWaitFor([&] { return schedule && !schedule->isVisible(); }, 5000));
 
         QVERIFY(clickOn(home->miniWindow()->expandButton()));
         QVERIFY(QTest::qWaitFor([&] { return !s.isPipMode(); }, 5000));
@@ -190,17 +196,32 @@ private:
     // A real click at the widget's centre; XTEST takes device pixels.
     bool clickOn(QWidget* w) {
         // Not so soon after an earlier click that the two make a double click.
-        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
+        const int apart = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100;
+        if (lastClick.isValid() &&
+            !QTest::qWaitFor([&] { return lastClick.elapsed() > apart; }, apart + 1000))
+            return false;
         // Scrolled into view first, as a user does where the window is short.
+        QList<QScrollArea*> scrolls;
         for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
-            if (auto* scroll = qobject_cast<QScrollArea*>(p)) scroll->ensureWidgetVisible(w);
-        QTest::qWait(50);
+            if (auto* scroll = qobject_cast<QScrollArea*>(p)) {
+                scroll->ensureWidgetVisible(w);
+                scrolls.append(scroll);
+            }
+        const auto inView = [&] {
+            const QPoint centre = w->mapToGlobal(w->rect().center());
+            return std::all_of(scrolls.cbegin(), scrolls.cend(), [&](QScrollArea* scroll) {
+                return globalRect(scroll->viewport()).contains(centre);
+            });
+        };
+        if (!QTest::qWaitFor(inView, 3000)) return false;
         const QPoint logical = w->mapToGlobal(w->rect().center());
         const double ratio = w->screen()->devicePixelRatio();
+        lastClick.start();
         return xdotool({QStringLiteral("mousemove"), QString::number(std::lround(logical.x() * ratio)),
                         QString::number(std::lround(logical.y() * ratio)), QStringLiteral("click"),
                         QStringLiteral("1")});
     }
+    QElapsedTimer lastClick;
 
     App app;
     HomeScreen* home = nullptr;

@@ -46,7 +46,16 @@ private slots:
     void initTestCase() {
         marker.show();
         QVERIFY(QTest::qWaitForWindowExposed(&marker));
-        QTest::qWait(200);
+        // Its colours reach the screen after the expose: wait until the desktop shows the four.
+        QVERIFY(QTest::qWaitFor(
+            [] {
+                const std::optional<QImage> desktop = QtDesktopScreenshot().capture();
+                return desktop && QColor(desktop->pixel(210, 160)) == QColor(220, 30, 30) &&
+                       QColor(desktop->pixel(350, 160)) == QColor(30, 200, 30) &&
+                       QColor(desktop->pixel(210, 260)) == QColor(30, 30, 220) &&
+                       QColor(desktop->pixel(350, 260)) == QColor(240, 200, 20);
+            },
+            5000));
     }
 
     void readsTheSamePixelsAsQtsGrab() {
