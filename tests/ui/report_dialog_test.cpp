@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLocale>
@@ -588,9 +589,11 @@ TEST_F(ReportDialogTest, ALongStoredReportIsShortenedAndSavedWithinItsWindow) {
             EXPECT_TRUE(d->storedNoticeLabel()->isVisible());
             EXPECT_EQ(d->editStoredButton()->accessibleName(), QStringLiteral("Edit Report"));
             ASSERT_TRUE(waitUntil([&] { return d->storedLongText()->hasFocus(); }));
+            const QImage unfocused = d->editStoredButton()->grab().toImage();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             ASSERT_TRUE(d->editStoredButton()->hasFocus());
-            QTest::keyClick(d->editStoredButton(), Qt::Key_Space);
+            EXPECT_NE(d->editStoredButton()->grab().toImage(), unfocused) << "the focus does not show";
+            QTest::keyClick(d->editStoredButton(), Qt::Key_Return);
 
             // What a save would write is in the field: the text with a line break where the view
             // broke it, and the counter counts those too.
