@@ -272,7 +272,8 @@ void ReportDialog::build() {
     m_text->setVisible(!m_viewingStored);
     m_storedLong->setVisible(m_viewingStored);
     const bool offerEdit = m_viewingStored && m_isEditable;
-    if (!offerEdit && m_editStored->hasFocus()) m_storedLong->setFocus();
+    // The window ended while the button had the focus: it stays with the text.
+    if (m_viewingStored && !offerEdit && m_editStored->hasFocus()) m_storedLong->setFocus();
     m_editStored->setVisible(offerEdit);
     m_editStored->setEnabled(!m_isSubmitting);
     m_storedNotice->setVisible(offerEdit);
