@@ -1,6 +1,9 @@
 #include "widgets/long_text_view.h"
 
+#include "core/text_paragraphs.h"
+
 #include <QMimeData>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 
 #include <algorithm>
@@ -9,6 +12,17 @@ namespace {
 
 // How far past a run's length a blank is looked for before the run is broken where it stands.
 constexpr qsizetype blankSearch = 200;
+
+// Whether a break before `position` keeps a character, its marks and its joined parts together. Asked
+// of the few characters around it: finding the boundaries of the whole text would cost as much as
+// the rest of the view's work on a long one.
+bool isGraphemeBoundary(const QString& text, qsizetype position) {
+    constexpr qsizetype context = 32;
+    const qsizetype from = qMax<qsizetype>(0, position - context);
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, QStringView(text).mid(from, 2 * context));
+    graphemes.setPosition(position - from);
+    return graphemes.isAtBoundary();
+}
 
 } // namespace
 
@@ -20,37 +34,47 @@ LongTextView::LongTextView(QWidget* parent)
     setUndoRedoEnabled(false);
 }
 
-QString LongTextView::withDisplayBreaks(const QString& text, QList<qsizetype>* breaks) {
-    breaks->clear();
-    if (text.size() <= displayRun) return text;
+QString LongTextView::shownText(const QString& text, QList<Shift>* shifts) {
+    shifts->clear();
     QString shown;
     shown.reserve(text.size() + text.size() / displayRun + 1);
     qsizetype run = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        shown.append(c);
-        run = (c == QLatin1Char('\n')) ? 0 : run + 1;
-        if (run < displayRun || c.isHighSurrogate() || i + 1 == text.size()) continue;
-        const QChar next = text.at(i + 1);
-        if (next == QLatin1Char('\n')) continue;
-        // After a blank, or where the run stands once no blank came for a while.
-        if (c.isSpace() || run >= displayRun + blankSearch) {
-            breaks->append(shown.size());
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) {
+            // The document keeps "\r\n" as one break.
+            ++i;
             shown.append(QLatin1Char('\n'));
+            shifts->append({shown.size(), i + 1 - shown.size()});
             run = 0;
+            continue;
         }
+        shown.append(c);
+        run = endsParagraph(c) ? 0 : run + 1;
+        if (run < displayRun || i + 1 == text.size() || endsParagraph(text.at(i + 1))) continue;
+        if (!c.isSpace() && run < displayRun + blankSearch) continue;
+        if (!isGraphemeBoundary(text, i + 1)) continue;
+        shown.append(QLatin1Char('\n'));
+        shifts->append({shown.size(), i + 1 - shown.size()});
+        run = 0;
     }
     return shown;
 }
 
+QString LongTextView::withDisplayBreaks(const QString& text) {
+    QList<Shift> shifts;
+    return shownText(text, &shifts);
+}
+
 void LongTextView::setText(const QString& text) {
     m_text = text;
-    setPlainText(withDisplayBreaks(text, &m_breaks));
+    setPlainText(shownText(text, &m_shifts));
 }
 
 qsizetype LongTextView::textIndex(qsizetype documentPosition) const {
-    const auto before = std::lower_bound(m_breaks.begin(), m_breaks.end(), documentPosition);
-    return documentPosition - (before - m_breaks.begin());
+    const auto after = std::upper_bound(m_shifts.begin(), m_shifts.end(), documentPosition,
+                                        [](qsizetype p, const Shift& s) { return p < s.from; });
+    return documentPosition + (after == m_shifts.begin() ? 0 : std::prev(after)->offset);
 }
 
 QMimeData* LongTextView::createMimeDataFromSelection() const {

@@ -20,15 +20,25 @@ public:
     // The shown paragraphs: the text's own plus the view's breaks.
     int shownParagraphs() const { return document()->blockCount(); }
 
-    // The shown text with the view's breaks at these positions of the document.
-    static QString withDisplayBreaks(const QString& text, QList<qsizetype>* breaks);
+    // The text as this view shows it: a line break where the view breaks a paragraph, "\r\n" as "\n"
+    // (as every plain text view keeps it).
+    static QString withDisplayBreaks(const QString& text);
 
 protected:
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
+    // From document position `from` on, a position's index in the text is the position plus `offset`:
+    // each of the view's breaks takes one position more than the text, each "\r\n" one fewer.
+    struct Shift {
+        qsizetype from;
+        qsizetype offset;
+    };
+
+    // What the document holds, one character for each of its positions.
+    static QString shownText(const QString& text, QList<Shift>* shifts);
     qsizetype textIndex(qsizetype documentPosition) const;
 
     QString m_text;
-    QList<qsizetype> m_breaks; // document positions of the view's own breaks, ascending
+    QList<Shift> m_shifts; // ascending by `from`
 };

@@ -7,10 +7,13 @@
 #include "widgets/long_text_view.h"
 #include "widgets/overlay_dialog.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -82,7 +85,9 @@ protected:
     ReportDialog* open(bool canClose, std::optional<QDate> date = std::nullopt) {
         ReportDialog* d = ReportDialog::open(&window, {&kit, company.get()}, employee, canClose, date);
         EXPECT_NE(d, nullptr);
-        if (d) EXPECT_TRUE(waitUntil([d] { return !d->isLoading(); }));
+        if (d) {
+            EXPECT_TRUE(waitUntil([d] { return !d->isLoading(); }));
+        }
         return d;
     }
 
@@ -452,7 +457,7 @@ TEST_F(ReportDialogTest, AWriteOutlivesTheDialogAndLateRepliesTouchNothing) {
               str(QStringLiteral("Written after all")));
 }
 
-TEST_F(ReportDialogTest, TheTextIsBoundedAndALongerStoredOneIsShownWholeNeverCut) {
+TEST_F(ReportDialogTest, TheTextIsBoundedAndAPasteGoesInUpToIt) {
     ReportDialog* fresh = open(true);
     typeInto(fresh, QStringLiteral("Fixed the export"));
     EXPECT_EQ(fresh->lengthLabel()->text(), QStringLiteral("16 / 10,000 characters"));
@@ -481,30 +486,247 @@ TEST_F(ReportDialogTest, TheTextIsBoundedAndALongerStoredOneIsShownWholeNeverCut
     EXPECT_EQ(pasted->lengthLabel()->text(),
               QStringLiteral("10,000 / 10,000 characters - the rest of the pasted text did not fit"));
     EXPECT_TRUE(pasted->submitButton()->isEnabled());
-    QPointer<ReportDialog> pastedGone(pasted);
-    pasted->overlay()->finish();
-    ASSERT_TRUE(waitUntil([&] { return pastedGone.isNull(); }));
 
-    // Written elsewhere, longer than the bound: shown whole and read-only, never written over or cut.
-    QString stored;
-    for (int i = 0; stored.size() < 12000; ++i)
-        stored += QStringLiteral("مرحبا שלום %1 ").arg(i);
-    stored = stored.trimmed();
+    // Over the bound, a paste that does not lengthen the report goes in whole: it may shorten it.
+    const QString over = QString(reportTextLimit + 100, QChar(0x05D1));
+    pasted->textField()->setPlainText(over);
+    QTextCursor selected(pasted->textField()->document());
+    selected.setPosition(10);
+    selected.setPosition(60, QTextCursor::KeepAnchor);
+    pasted->textField()->setTextCursor(selected);
+    QGuiApplication::clipboard()->setText(QStringLiteral("in short"));
+    pasted->textField()->paste();
+    EXPECT_EQ(pasted->textField()->toPlainText(), over.left(10) + QStringLiteral("in short") + over.mid(60));
+    EXPECT_EQ(pasted->lengthLabel()->text(),
+              QStringLiteral("10,058 / 10,000 characters - shorten the report by 58 to save it"));
+    // One that would lengthen it goes in as far as keeps the report as long as it was.
+    const QString longer = QStringLiteral("a longer sentence than the twenty characters it replaces");
+    const QString before = pasted->textField()->toPlainText();
+    QGuiApplication::clipboard()->setText(longer);
+    selected.setPosition(10);
+    selected.setPosition(30, QTextCursor::KeepAnchor);
+    pasted->textField()->setTextCursor(selected);
+    pasted->textField()->paste();
+    EXPECT_EQ(pasted->textField()->toPlainText(), before.left(10) + longer.left(20) + before.mid(30));
+    EXPECT_EQ(pasted->lengthLabel()->text(),
+              QStringLiteral("10,058 / 10,000 characters - shorten the report by 58 to save it - the rest of "
+                             "the pasted text did not fit"));
+    EXPECT_FALSE(pasted->submitButton()->isEnabled());
+}
+
+namespace {
+
+// About `length` characters of two scripts, each moved over by one cursor step; a line break after
+// every `paragraph` characters, none for 0.
+QString writtenElsewhere(qsizetype length, qsizetype paragraph) {
+    QString text;
+    for (int i = 0; text.size() < length; ++i) {
+        text += QStringLiteral("مرحبا שלום %1").arg(i % 100, 2, 10, QLatin1Char('0'));
+        const bool lineEnd = paragraph > 0 && (text.size() / paragraph) != ((text.size() + 14) / paragraph);
+        text += lineEnd ? QLatin1Char('\n') : QLatin1Char(' ');
+    }
+    return text.left(length - 1) + QLatin1Char('.');
+}
+
+QString english(qsizetype n) {
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(n);
+}
+
+// "Editable" shows only while the text can be changed: in the field, or through the button that
+// opens it.
+void expectEditableOnlyOverAChangeableText(ReportDialog* d) {
+    const QString subtitle = d->subtitleLabel()->text();
+    if (!subtitle.startsWith(QStringLiteral("Editable"))) return;
+    const bool field =
+        d->textField()->isVisible() && d->textField()->isEnabled() && !d->textField()->isReadOnly();
+    const bool button = d->editStoredButton()->isVisible() && d->editStoredButton()->isEnabled();
+    EXPECT_TRUE(field || button) << subtitle.toStdString() << " over a text that cannot change";
+}
+
+} // namespace
+
+TEST_F(ReportDialogTest, ALongStoredReportIsShortenedAndSavedWithinItsWindow) {
+    const struct {
+        const char* name;
+        QString stored;
+        bool shownFirst; // too long a paragraph for the field: shown read-only until asked for
+    } cases[] = {
+        {"12,000 characters in paragraphs", writtenElsewhere(12000, 700), false},
+        {"12,000 characters in one paragraph", writtenElsewhere(12000, 0), true},
+        {"100,000 characters in paragraphs", writtenElsewhere(100000, 1500), false},
+        {"100,000 characters in one paragraph", writtenElsewhere(100000, 0), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.stored.size(), c.stored.trimmed().size());
+        cloud->clearDocuments();
+        cloud->clearRequests();
+        const QString path = documentPath(QStringLiteral("2026-12-14"));
+        cloud->putDocument(path, {{QStringLiteral("description"), str(c.stored)},
+                                  {QStringLiteral("timestamp"), integer(mondayEvening - 10 * minute - 500)}});
+        ReportDialog* d = open(true);
+        ASSERT_NE(d, nullptr);
+        Outcome outcome;
+        auto task = awaitResult(d, &outcome);
+        EXPECT_EQ(d->subtitleLabel()->text(), QStringLiteral("Editable for 49:59 remaining"));
+        EXPECT_EQ(d->submitButton()->text(), QStringLiteral("Update Report"));
+        EXPECT_FALSE(d->submitButton()->isEnabled());
+        const qsizetype overBy = c.stored.size() - reportTextLimit;
+        EXPECT_EQ(d->lengthLabel()->text(),
+                  QStringLiteral("%1 / 10,000 characters - shorten the report by %2 "
+                                 "to save it")
+                      .arg(english(c.stored.size()), english(overBy)));
+        EXPECT_EQ(d->isViewingStored(), c.shownFirst);
+        expectEditableOnlyOverAChangeableText(d);
+
+        QString shown = c.stored;
+        if (c.shownFirst) {
+            // Shown whole and read-only; the way in is a button that the keyboard reaches.
+            EXPECT_FALSE(d->textField()->isVisible());
+            EXPECT_TRUE(d->storedLongText()->isVisible());
+            EXPECT_TRUE(d->storedLongText()->isReadOnly());
+            EXPECT_EQ(d->storedLongText()->text(), c.stored);
+            EXPECT_TRUE(d->storedNoticeLabel()->isVisible());
+            EXPECT_EQ(d->editStoredButton()->accessibleName(), QStringLiteral("Edit Report"));
+            ASSERT_TRUE(waitUntil([&] { return d->storedLongText()->hasFocus(); }));
+            const QImage unfocused = d->editStoredButton()->grab().toImage();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_TRUE(d->editStoredButton()->hasFocus());
+            EXPECT_NE(d->editStoredButton()->grab().toImage(), unfocused) << "the focus does not show";
+            QTest::keyClick(d->editStoredButton(), Qt::Key_Return);
+
+            // What a save would write is in the field: the text with a line break where the view
+            // broke it, and the counter counts those too.
+            shown = LongTextView::withDisplayBreaks(c.stored);
+            ASSERT_GT(shown.size(), c.stored.size());
+            EXPECT_FALSE(d->isViewingStored());
+            EXPECT_FALSE(d->storedLongText()->isVisible());
+            EXPECT_FALSE(d->editStoredButton()->isVisible());
+            EXPECT_FALSE(d->storedNoticeLabel()->isVisible());
+            EXPECT_TRUE(d->textField()->isVisible());
+            EXPECT_TRUE(d->textField()->hasFocus());
+            EXPECT_EQ(d->lengthLabel()->text(),
+                      QStringLiteral("%1 / 10,000 characters - shorten the report by %2 to save it")
+                          .arg(english(shown.size()), english(shown.size() - reportTextLimit)));
+            EXPECT_FALSE(d->submitButton()->isEnabled());
+        }
+        EXPECT_EQ(d->textField()->toPlainText(), shown);
+        EXPECT_TRUE(d->textField()->isEnabled());
+        expectEditableOnlyOverAChangeableText(d);
+
+        // One character over: still refused. Then within the bound: saved as shown.
+        QTextCursor cut(d->textField()->document());
+        cut.movePosition(QTextCursor::End);
+        cut.setPosition(int(reportTextLimit + 1), QTextCursor::KeepAnchor);
+        d->textField()->setTextCursor(cut);
+        QTest::keyClick(d->textField(), Qt::Key_Delete);
+        EXPECT_EQ(d->lengthLabel()->text(),
+                  QStringLiteral("10,001 / 10,000 characters - shorten the report by 1 to save it"));
+        EXPECT_FALSE(d->submitButton()->isEnabled());
+        QTest::keyClick(d->textField(), Qt::Key_Backspace);
+        const QString saved = shown.left(reportTextLimit).trimmed();
+        EXPECT_EQ(d->textField()->toPlainText().trimmed(), saved);
+        EXPECT_EQ(d->lengthLabel()->text(),
+                  QStringLiteral("%1 / 10,000 characters").arg(english(saved.size())));
+        ASSERT_TRUE(d->submitButton()->isEnabled());
+        QTest::mouseClick(d->submitButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return outcome.done; }));
+        EXPECT_EQ(outcome.value, std::optional<bool>(true));
+        EXPECT_EQ(cloud->documentFields(path)->value(QStringLiteral("description")), str(saved));
+        ASSERT_TRUE(waitUntil([&] { return OverlayDialog::openDialogs(&window).isEmpty(); }));
+    }
+}
+
+TEST_F(ReportDialogTest, WhatASaveWouldWriteDecidesNotTheStoredLength) {
+    // White space at the ends is never saved: it neither locks the report nor counts.
+    const QString words = writtenElsewhere(9990, 0);
+    const struct {
+        const char* name;
+        QString stored;
+    } cases[] = {
+        {"blank lines after it", words + QString(40, QLatin1Char('\n'))},
+        {"blank lines around it", QString(20, QLatin1Char('\n')) + words + QStringLiteral("\n \n\t\n")},
+        {"spaces after it in its paragraph", words + QString(300, QLatin1Char(' '))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.stored.size(), reportTextLimit);
+        cloud->clearDocuments();
+        const QString path = documentPath(QStringLiteral("2026-12-14"));
+        cloud->putDocument(path, {{QStringLiteral("description"), str(c.stored)},
+                                  {QStringLiteral("timestamp"), integer(mondayEvening - 10 * minute - 500)}});
+        ReportDialog* d = open(true);
+        ASSERT_NE(d, nullptr);
+        Outcome outcome;
+        auto task = awaitResult(d, &outcome);
+        EXPECT_FALSE(d->isViewingStored());
+        EXPECT_TRUE(d->textField()->isVisible());
+        EXPECT_TRUE(d->textField()->isEnabled());
+        EXPECT_EQ(d->textField()->toPlainText().trimmed(), words);
+        EXPECT_EQ(d->lengthLabel()->text(), QStringLiteral("9,990 / 10,000 characters"));
+        ASSERT_TRUE(d->submitButton()->isEnabled());
+        QTest::mouseClick(d->submitButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return outcome.done; }));
+        EXPECT_EQ(cloud->documentFields(path)->value(QStringLiteral("description")), str(words));
+        ASSERT_TRUE(waitUntil([&] { return OverlayDialog::openDialogs(&window).isEmpty(); }));
+    }
+}
+
+TEST_F(ReportDialogTest, EditableIsNeverShownOverATextThatCannotChange) {
+    const QString stored = writtenElsewhere(12000, 0);
     const QString path = documentPath(QStringLiteral("2026-12-14"));
-    cloud->putDocument(path, {{QStringLiteral("description"), str(stored)},
-                              {QStringLiteral("timestamp"), integer(mondayEvening - 5 * minute)}});
-    ReportDialog* d = open(true);
-    EXPECT_TRUE(d->isTooLong());
-    EXPECT_EQ(d->storedLongText()->text(), stored);
-    EXPECT_TRUE(d->storedLongText()->isVisible());
-    EXPECT_TRUE(d->storedLongText()->isReadOnly());
-    EXPECT_FALSE(d->textField()->isVisible());
-    EXPECT_EQ(d->lengthLabel()->text(),
-              QStringLiteral("This report is longer than 10,000 characters: it is shown whole and cannot be "
-                             "changed here."));
-    EXPECT_FALSE(d->submitButton()->isEnabled());
-    d->submitButton()->click();
-    spin(30ms);
+    const QString expired = QStringLiteral("Editing window expired (60 mins limit)");
+    const auto openWritten = [&](qint64 written) {
+        for (OverlayDialog* o : OverlayDialog::openDialogs(&window))
+            o->finish();
+        EXPECT_TRUE(waitUntil([&] { return OverlayDialog::openDialogs(&window).isEmpty(); }));
+        cloud->putDocument(path, {{QStringLiteral("description"), str(stored)},
+                                  {QStringLiteral("timestamp"), integer(written)}});
+        return open(true);
+    };
+
+    {
+        SCOPED_TRACE("past its window: shown whole, nothing offered");
+        ReportDialog* d = openWritten(mondayEvening - 61 * minute);
+        EXPECT_EQ(d->subtitleLabel()->text(), expired);
+        EXPECT_TRUE(d->storedLongText()->isVisible());
+        EXPECT_FALSE(d->editStoredButton()->isVisible());
+        EXPECT_FALSE(d->storedNoticeLabel()->isVisible());
+        EXPECT_FALSE(d->submitButton()->isEnabled());
+        EXPECT_EQ(d->lengthLabel()->text(), QStringLiteral("12,000 / 10,000 characters"));
+        expectEditableOnlyOverAChangeableText(d);
+    }
+    {
+        SCOPED_TRACE("the window ends while it is shown");
+        const qint64 written = mondayEvening - 10 * minute;
+        ReportDialog* d = openWritten(written);
+        expectEditableOnlyOverAChangeableText(d);
+        d->editStoredButton()->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return d->editStoredButton()->hasFocus(); }));
+        clock->set(written + 60 * minute);
+        ASSERT_TRUE(waitUntil([&] { return !d->isEditable(); }));
+        EXPECT_EQ(d->subtitleLabel()->text(), expired);
+        EXPECT_FALSE(d->editStoredButton()->isVisible());
+        EXPECT_FALSE(d->storedNoticeLabel()->isVisible());
+        EXPECT_EQ(d->lengthLabel()->text(), QStringLiteral("12,000 / 10,000 characters"));
+        EXPECT_TRUE(d->storedLongText()->hasFocus()) << "the focus stays with the text";
+        expectEditableOnlyOverAChangeableText(d);
+        clock->set(mondayEvening);
+    }
+    {
+        SCOPED_TRACE("the window ends while it is edited");
+        const qint64 written = mondayEvening - 10 * minute;
+        ReportDialog* d = openWritten(written);
+        QTest::mouseClick(d->editStoredButton(), Qt::LeftButton);
+        ASSERT_TRUE(d->textField()->isVisible());
+        expectEditableOnlyOverAChangeableText(d);
+        clock->set(written + 60 * minute);
+        ASSERT_TRUE(waitUntil([&] { return !d->isEditable(); }));
+        EXPECT_EQ(d->subtitleLabel()->text(), expired);
+        EXPECT_FALSE(d->textField()->isEnabled());
+        EXPECT_FALSE(d->editStoredButton()->isVisible());
+        expectEditableOnlyOverAChangeableText(d);
+    }
     EXPECT_TRUE(cloud->requests("PATCH", QStringLiteral("/reports/")).isEmpty());
     EXPECT_EQ(cloud->documentFields(path)->value(QStringLiteral("description")), str(stored));
 }

@@ -254,6 +254,68 @@ TEST(ReportDialogTexts, SubtitleTitleButtonAndHintFollowTheState) {
     EXPECT_FALSE(canSubmitReport(look(true, false, true, {}), QStringLiteral("text")));
 }
 
+TEST(ReportLength, WhatASaveWouldWriteIsCountedAndAPasteGoesInUpToTheBound) {
+    const QString x9990 = QString(9990, QLatin1Char('x'));
+    EXPECT_EQ(savedReportLength(QStringLiteral("\n  😀 a \t\n")), 3);
+    EXPECT_EQ(reportLengthText(12000),
+              QStringLiteral("12,000 / 10,000 characters - shorten the report by 2,000 "
+                             "to save it"));
+    EXPECT_EQ(reportLengthText(12000, false), QStringLiteral("12,000 / 10,000 characters"));
+    ReportLook open;
+    EXPECT_TRUE(canSubmitReport(open, x9990 + QString(100, QLatin1Char('\n'))));
+    EXPECT_FALSE(canSubmitReport(open, x9990 + QStringLiteral("0123456789x")));
+
+    const struct {
+        const char* name;
+        QString text;
+        qsizetype selectionStart, selectionEnd;
+        QString pasted;
+        qsizetype units;
+    } pastes[] = {
+        {"fits", QStringLiteral("abc"), 3, 3, QStringLiteral("def"), 3},
+        {"up to the bound", QString(), 0, 0, QString(10050, QLatin1Char('y')), 10000},
+        {"blank ends of the text take no room", x9990 + QString(100, QLatin1Char('\n')), 9990, 9990,
+         QStringLiteral("0123456789xyz"), 10},
+        {"blank ends of the paste take no room", QString(), 0, 0,
+         QStringLiteral("  ") + QString(10000, QLatin1Char('y')) + QStringLiteral("\n"), 10003},
+        {"a character of two units goes in whole or not at all", QString(9999, QLatin1Char('x')), 9999, 9999,
+         QStringLiteral("😀😀"), 2},
+        {"over the bound, a shortening paste goes in whole", QString(10100, QLatin1Char('x')), 10, 60,
+         QStringLiteral("in short"), 8},
+        {"over the bound, the report grows no longer", QString(10100, QLatin1Char('x')), 10, 30,
+         QString(50, QLatin1Char('y')), 20},
+        {"never more than the bound at once", QString(30000, QLatin1Char('x')), 0, 30000,
+         QString(20000, QLatin1Char('y')), 10000},
+    };
+    for (const auto& p : pastes)
+        EXPECT_EQ(pastedUnitsThatFit(p.text, p.selectionStart, p.selectionEnd, p.pasted), p.units) << p.name;
+}
+
+TEST(ReportLength, TheFieldTakesATextWhoseParagraphsItLaysOutWithoutAStall) {
+    QString paragraphs;
+    for (const QString& end : {QStringLiteral("\n"), QStringLiteral("\r\n"), QStringLiteral("\r"),
+                               QStringLiteral("\u2029"), QStringLiteral("\n")})
+        paragraphs += QString(reportTextLimit, QChar(0x05D0)) + end;
+    QString emoji;
+    for (qsizetype i = 0; i < reportTextLimit; ++i)
+        emoji += QStringLiteral("😀");
+    const struct {
+        const char* name;
+        QString text;
+        bool fits;
+    } cases[] = {
+        {"one paragraph at the bound", QString(reportTextLimit, QLatin1Char('x')), true},
+        {"one paragraph over it", QString(reportTextLimit + 1, QLatin1Char('x')), false},
+        {"paragraphs at the bound, ended every way", paragraphs, true},
+        {"characters of two units count once", emoji, true},
+        {"a line separator ends no paragraph",
+         QString(6000, QLatin1Char('x')) + QChar(QChar::LineSeparator) + QString(6000, QLatin1Char('x')),
+         false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fitsReportField(c.text), c.fits) << c.name;
+}
+
 TEST(ReportTime, PassedAtTheMinuteAndTheReminderOnlyWithinIt) {
     const QTime reportTime =
         reportTimeOf(localMs(2025, 11, 24, 18, 30, 45)); // the date and seconds are dropped

@@ -19,6 +19,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -44,17 +45,11 @@ protected:
         if (!source || !source->hasText()) return QPlainTextEdit::insertFromMimeData(source);
         const QString pasted = source->text();
         const QTextCursor cursor = textCursor();
-        const QString text = toPlainText();
-        const qsizetype kept = reportTextLength(text) -
-                               reportTextLength(QStringView(text).mid(
-                                   cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()));
-        const qsizetype room = qMax<qsizetype>(0, reportTextLimit - kept);
-        if (reportTextLength(pasted) <= room) return QPlainTextEdit::insertFromMimeData(source);
-        qsizetype units = 0;
-        for (qsizetype characters = 0; characters < room && units < pasted.size(); ++characters)
-            units += pasted.at(units).isHighSurrogate() && units + 1 < pasted.size() ? 2 : 1;
+        const qsizetype fit =
+            pastedUnitsThatFit(toPlainText(), cursor.selectionStart(), cursor.selectionEnd(), pasted);
+        if (fit == pasted.size()) return QPlainTextEdit::insertFromMimeData(source);
         if (onCut) onCut();
-        insertPlainText(pasted.left(units));
+        insertPlainText(pasted.left(fit));
     }
 };
 
@@ -163,6 +158,14 @@ ReportDialog::ReportDialog(Services services, const QString& userId, bool canClo
     m_length = textLabel(QString(), 11, false, QColor(), QStringLiteral("reportLength"), true);
     m_length->setAlignment(Qt::AlignRight);
     body->addWidget(m_length);
+    m_storedNotice = textLabel(
+        QStringLiteral(
+            "Paragraphs this long cannot be edited as they are. Edit Report breaks them into lines "
+            "of about %1 characters; what you then see is what Update Report saves.")
+            .arg(QLocale(QLocale::English, QLocale::UnitedStates).toString(LongTextView::displayRun)),
+        12, false, QColor::fromRgb(0x61, 0x61, 0x61), QStringLiteral("reportStoredNotice"), true);
+    m_storedNotice->hide();
+    body->addWidget(m_storedNotice);
     m_saveError = textLabel(QString(), 12, false, QColor::fromRgb(0xC6, 0x28, 0x28),
                             QStringLiteral("reportSaveError"), true);
     m_saveError->hide();
@@ -170,6 +173,20 @@ ReportDialog::ReportDialog(Services services, const QString& userId, bool canClo
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
+    m_editStored = new QPushButton(QStringLiteral("Edit Report"));
+    m_editStored->setObjectName(QStringLiteral("reportEditStoredButton"));
+    m_editStored->setAccessibleName(QStringLiteral("Edit Report"));
+    m_editStored->setCursor(Qt::PointingHandCursor);
+    m_editStored->setMinimumHeight(36);
+    m_editStored->setStyleSheet(
+        QStringLiteral("QPushButton { background: transparent; color: %1; border: 2px solid #D6D6D6;"
+                       " border-radius: 8px; padding: 4px 14px; font-weight: bold; }"
+                       "QPushButton:hover { background: #FFF3E0; }"
+                       "QPushButton:focus { border-color: %1; }")
+            .arg(primaryColor.name()));
+    m_editStored->hide();
+    connect(m_editStored, &QPushButton::clicked, this, &ReportDialog::editStored);
+    buttons->addWidget(m_editStored);
     buttons->addStretch(1);
     if (m_canClose) {
         m_close = new QPushButton(QStringLiteral("Close"));
@@ -252,25 +269,24 @@ void ReportDialog::build() {
     // What is being saved is what the employee sees: nothing typed meanwhile can be lost.
     m_text->setReadOnly(m_isSubmitting);
     m_text->setPlaceholderText(reportPlaceholder(l));
-    m_text->setVisible(!m_tooLong);
-    m_storedLong->setVisible(m_tooLong);
-    const QString text = m_text->toPlainText();
-    const qsizetype length = reportTextLength(QStringView(text).trimmed());
-    if (m_tooLong)
-        m_length->setText(QStringLiteral("This report is longer than ") + reportLengthLimitText() +
-                          QStringLiteral(": it is shown whole and cannot be changed here."));
-    else if (m_pasteCut)
-        m_length->setText(reportLengthText(length) +
-                          QStringLiteral(" - the rest of the pasted text did not fit"));
-    else
-        m_length->setText(reportLengthText(length));
-    setTextColor(m_length, m_tooLong || m_pasteCut || length > reportTextLimit
-                               ? QColor::fromRgb(0xC6, 0x28, 0x28)
-                               : QColor::fromRgb(0x75, 0x75, 0x75));
+    m_text->setVisible(!m_viewingStored);
+    m_storedLong->setVisible(m_viewingStored);
+    const bool offerEdit = m_viewingStored && m_isEditable;
+    // The window ended while the button had the focus: it stays with the text.
+    if (m_viewingStored && !offerEdit && m_editStored->hasFocus()) m_storedLong->setFocus();
+    m_editStored->setVisible(offerEdit);
+    m_editStored->setEnabled(!m_isSubmitting);
+    m_storedNotice->setVisible(offerEdit);
+    const bool over = m_savedLength > reportTextLimit;
+    QString counted = reportLengthText(m_savedLength, m_isEditable);
+    if (m_pasteCut) counted += QStringLiteral(" - the rest of the pasted text did not fit");
+    m_length->setText(counted);
+    setTextColor(m_length, m_pasteCut || (over && m_isEditable) ? QColor::fromRgb(0xC6, 0x28, 0x28)
+                                                                : QColor::fromRgb(0x75, 0x75, 0x75));
     const QString label = submitButtonText(l);
     m_submit->setAccessibleName(label);
     m_submit->setText(m_isSubmitting ? QString() : label);
-    m_submit->setEnabled(!failed && !m_isLoading && !m_tooLong && canSubmitReport(l, text));
+    m_submit->setEnabled(!failed && !m_isLoading && !m_viewingStored && canSubmitReport(l, m_savedLength));
     m_submitSpinner->setVisible(m_isSubmitting);
 }
 
@@ -287,7 +303,20 @@ void ReportDialog::fitTextField() {
 void ReportDialog::onTextChanged() {
     m_pasteCut = m_pasteCutting;
     m_pasteCutting = false;
+    m_savedLength = savedReportLength(m_text->toPlainText());
     build();
+}
+
+void ReportDialog::editStored() {
+    if (!m_viewingStored || !m_isEditable || m_isSubmitting) return;
+    // The field takes the text as the view shows it: what it then holds is what a save writes.
+    const QString shown = LongTextView::withDisplayBreaks(m_storedLong->text());
+    m_viewingStored = false;
+    m_storedLong->setText(QString());
+    m_text->setPlainText(shown);
+    m_text->moveCursor(QTextCursor::Start);
+    build();
+    m_text->setFocus();
 }
 
 QCoro::Task<> ReportDialog::loadExistingReport() {
@@ -318,15 +347,22 @@ QCoro::Task<> ReportDialog::loadExistingReport() {
     }
     if (data && !data->isEmpty()) {
         const QVariant description = data->value(QStringLiteral("description"));
-        m_tooLong = kindOf(description) == ValueKind::Text &&
-                    reportTextLength(description.toString()) > reportTextLimit;
-        // Longer than this dialog writes, so written elsewhere: shown whole, never cut, never replaced.
-        if (m_tooLong)
-            m_storedLong->setText(description.toString());
-        else if (kindOf(description) == ValueKind::Text)
-            m_text->setPlainText(description.toString());
-        else if (kindOf(description) == ValueKind::None)
+        if (kindOf(description) == ValueKind::Text) {
+            const QString stored = description.toString();
+            const QString saved = stored.trimmed();
+            // Paragraphs longer than the field lays out at once (written by another client): shown
+            // whole, never cut, and changed only once the employee asks for the field.
+            m_viewingStored = !fitsReportField(saved);
+            if (m_viewingStored) {
+                m_storedLong->setText(stored);
+                m_savedLength = savedReportLength(saved);
+            } else {
+                // White space at the ends is never saved: the field need not lay out a run of it.
+                m_text->setPlainText(fitsReportField(stored) ? stored : saved);
+            }
+        } else if (kindOf(description) == ValueKind::None) {
             m_text->setPlainText(QString());
+        }
         const QVariant timestamp = data->value(QStringLiteral("timestamp"));
         if (kindOf(timestamp) != ValueKind::None) {
             qint64 ms = reportTimestampMs(timestamp);
@@ -342,7 +378,7 @@ QCoro::Task<> ReportDialog::loadExistingReport() {
     }
     build();
     startCountdownIfNeeded();
-    if (m_tooLong)
+    if (m_viewingStored)
         m_storedLong->setFocus();
     else if (m_isEditable)
         m_text->setFocus();
@@ -376,7 +412,7 @@ void ReportDialog::onEditTick() {
 }
 
 QCoro::Task<> ReportDialog::submitReport() {
-    if (m_isSubmitting || !m_isEditable || m_isLoading || m_loadError || m_tooLong) co_return;
+    if (m_isSubmitting || !m_isEditable || m_isLoading || m_loadError || m_viewingStored) co_return;
     const QString description = m_text->toPlainText().trimmed();
     if (description.isEmpty() || reportTextLength(description) > reportTextLimit) co_return;
     m_isSubmitting = true;

@@ -67,9 +67,12 @@ public:
     LoadFailurePage* failurePage() const { return m_failure; }
     QLabel* saveErrorLabel() const { return m_saveError; }
     QLabel* lengthLabel() const { return m_length; }
-    // A stored report longer than the bound, shown whole and read-only in place of the text field.
+    // A stored report with paragraphs too long for the text field, shown whole and read-only in its
+    // place until the employee goes on to edit it (while its edit window lasts).
     LongTextView* storedLongText() const { return m_storedLong; }
-    bool isTooLong() const { return m_tooLong; }
+    bool isViewingStored() const { return m_viewingStored; }
+    QPushButton* editStoredButton() const { return m_editStored; }
+    QLabel* storedNoticeLabel() const { return m_storedNotice; }
 
 private:
     ReportDialog(Services services, const QString& userId, bool canClose, const QDate& reportDate);
@@ -78,6 +81,7 @@ private:
     void startCountdownIfNeeded();
     void onEditTick();
     void onTextChanged();
+    void editStored();
     QCoro::Task<> submitReport();
     void build(); // shows the state
     void fitTextField();
@@ -99,9 +103,10 @@ private:
     QTimer* m_editTimer = nullptr;
     std::optional<qint64> m_remaining; // ms
     std::optional<QString> m_loadError;
-    bool m_tooLong = false;      // the stored text is longer than the bound
-    bool m_pasteCut = false;     // the last change was a paste cut to the bound
-    bool m_pasteCutting = false; // a cut paste is going in
+    bool m_viewingStored = false; // the stored text is in the read-only view, not in the field
+    qsizetype m_savedLength = 0;  // what a save would write of the shown text, in characters
+    bool m_pasteCut = false;      // the last change was a paste cut to the bound
+    bool m_pasteCutting = false;  // a cut paste is going in
 
     // View.
     QLabel* m_title = nullptr;
@@ -116,4 +121,6 @@ private:
     QLabel* m_saveError = nullptr;
     QLabel* m_length = nullptr;
     LongTextView* m_storedLong = nullptr;
+    QLabel* m_storedNotice = nullptr;
+    QPushButton* m_editStored = nullptr;
 };

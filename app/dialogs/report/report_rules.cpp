@@ -1,5 +1,8 @@
 #include "dialogs/report/report_rules.h"
 
+#include "core/text_paragraphs.h"
+
+#include <QList>
 #include <QLocale>
 #include <QtNumeric>
 
@@ -88,25 +91,61 @@ qsizetype reportTextLength(QStringView text) {
     return text.size() - lowSurrogates;
 }
 
-QString reportLengthLimitText() {
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(reportTextLimit) +
-           QStringLiteral(" characters");
+qsizetype savedReportLength(QStringView text) {
+    return reportTextLength(text.trimmed());
 }
 
-QString reportLengthText(qsizetype length) {
+QString reportLengthText(qsizetype length, bool changeable) {
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     QString text = english.toString(length) + QStringLiteral(" / ") + english.toString(reportTextLimit) +
                    QStringLiteral(" characters");
-    if (length > reportTextLimit)
+    if (changeable && length > reportTextLimit)
         text += QStringLiteral(" - shorten the report by ") + english.toString(length - reportTextLimit) +
                 QStringLiteral(" to save it");
     return text;
 }
 
+bool fitsReportField(QStringView text) {
+    return longestParagraph(text) <= reportTextLimit;
+}
+
+qsizetype pastedUnitsThatFit(QStringView text, qsizetype selectionStart, qsizetype selectionEnd,
+                             QStringView pasted) {
+    const QStringView before = text.first(selectionStart);
+    const QStringView after = text.sliced(selectionEnd);
+    const qsizetype most = qMax(reportTextLimit, savedReportLength(text));
+    const auto fits = [&](qsizetype units) {
+        if (savedReportLength(pasted.first(units)) > reportTextLimit) return false;
+        QString result;
+        result.reserve(before.size() + units + after.size());
+        result.append(before).append(pasted.first(units)).append(after);
+        return savedReportLength(result) <= most;
+    };
+    if (fits(pasted.size())) return pasted.size();
+    QList<qsizetype> ends; // units up to the end of each character
+    for (qsizetype units = 0; units < pasted.size();) {
+        units += pasted.at(units).isHighSurrogate() && units + 1 < pasted.size() ? 2 : 1;
+        ends.append(units);
+    }
+    // Both lengths grow with every character taken: the most characters that keep them within.
+    qsizetype low = 0;
+    qsizetype high = ends.size();
+    while (low < high) {
+        const qsizetype mid = (low + high + 1) / 2;
+        if (fits(ends.at(mid - 1)))
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return low == 0 ? 0 : ends.at(low - 1);
+}
+
 bool canSubmitReport(const ReportLook& look, const QString& text) {
-    if (look.isSubmitting || !look.isEditable) return false;
-    const QString trimmed = text.trimmed();
-    return !trimmed.isEmpty() && reportTextLength(trimmed) <= reportTextLimit;
+    return canSubmitReport(look, savedReportLength(text));
+}
+
+bool canSubmitReport(const ReportLook& look, qsizetype savedLength) {
+    return !look.isSubmitting && look.isEditable && savedLength > 0 && savedLength <= reportTextLimit;
 }
 
 QColor subtitleColor(Subtitle::Tone tone) {

@@ -28,16 +28,30 @@ std::optional<qint64> remainingAtTick(qint64 submittedAtMs, qint64 limitMinutes,
 // "mm:ss" of a duration: the whole minutes (all of them, so 65 minutes read "65") and the seconds.
 QString formatDuration(qint64 ms);
 
-// The most a report may hold, in characters: a day's summary. Every view lays the whole text out, so
-// the dialog accepts no more; a longer stored report is shown whole and is saved only once shortened
-// (never cut).
+// The most a report may hold, in characters: a day's summary. A longer stored report (written by
+// another client of the same cloud) can be changed within its edit window, and is saved only once
+// shortened to the bound (never cut).
 inline constexpr qsizetype reportTextLimit = 10000;
 
 // Characters as the employee counts them: a character written as two UTF-16 units counts once.
 qsizetype reportTextLength(QStringView text);
-// "1,234 / 10,000 characters", and over the limit what to do about it.
-QString reportLengthText(qsizetype length);
-QString reportLengthLimitText(); // "10,000 characters"
+// The characters that a save would write: the text without white space at its ends.
+qsizetype savedReportLength(QStringView text);
+// "1,234 / 10,000 characters", and over the limit, while the report can be changed, by how much to
+// shorten it.
+QString reportLengthText(qsizetype length, bool changeable = true);
+
+// Whether the text field can take the text as it is without a stall: it lays each paragraph out
+// whole, and one paragraph as long as the bound is what it takes while the employee types.
+bool fitsReportField(QStringView text);
+
+// How much of a paste goes in where [selectionStart, selectionEnd) of `text` is selected, in UTF-16
+// units of `pasted` (whole characters): all of it while what a save would write stays within the
+// bound, or no longer than it already is (a report over the bound can be shortened by a paste); else
+// as much as keeps it so. Never more than the bound of the pasted text at once, so the field never
+// takes a paragraph longer than it can lay out.
+qsizetype pastedUnitsThatFit(QStringView text, qsizetype selectionStart, qsizetype selectionEnd,
+                             QStringView pasted);
 
 // What the dialog's state looks like to its texts.
 struct ReportLook {
@@ -60,5 +74,6 @@ Subtitle reportSubtitle(const ReportLook& look);
 QString reportPlaceholder(const ReportLook& look);
 QString submitButtonText(const ReportLook& look);
 bool canSubmitReport(const ReportLook& look, const QString& text);
+bool canSubmitReport(const ReportLook& look, qsizetype savedLength); // of the text, see savedReportLength
 
 QColor subtitleColor(Subtitle::Tone tone);
