@@ -106,7 +106,7 @@ bool DevCloud::loadSeed(const QString& path, QString* error, SeedMerge merge) {
     if (!documents) return false;
     // The days of each user that held screenshots before this seed: read before its first write.
     QHash<QString, QSet<QDate>> heldDays;
-    const auto daysHeldBy = [&](const QString& user) -> const QSet<QDate>& {
+    const auto daysHeldBy = [&](const QString& user) {
         const auto known = heldDays.constFind(user);
         if (known != heldDays.cend()) return *known;
         QSet<QDate> days;
@@ -114,7 +114,8 @@ bool DevCloud::loadSeed(const QString& path, QString* error, SeedMerge merge) {
         for (const auto& [id, document] : m_store->children(collection))
             if (const auto day = screenshotDayOf(collection + QLatin1Char('/') + id, document->fields))
                 days.insert(day->second);
-        return *heldDays.insert(user, days);
+        heldDays.insert(user, days);
+        return days;
     };
     for (const auto& [documentPath, fields] : *documents) {
         if (merge == SeedMerge::KeepExisting) {
