@@ -11,8 +11,10 @@
 #include "devcloud/upload_service.h"
 #include "platform/cloud/reply_limits.h"
 
+#include <QHash>
 #include <QJsonDocument>
 #include <QSaveFile>
+#include <QSet>
 #include <QUrl>
 
 #include <cstdio>
@@ -102,9 +104,28 @@ bool DevCloud::loadSeed(const QString& path, QString* error, SeedMerge merge) {
     const SeedContext context{QDateTime::fromMSecsSinceEpoch(now).date(), baseUrl(), now};
     const auto documents = readSeedFile(path, context, error);
     if (!documents) return false;
-    for (const auto& [documentPath, fields] : *documents)
-        if (merge == SeedMerge::Overwrite || !m_store->find(documentPath))
-            m_store->write(documentPath, fields);
+    // The days of each user that held screenshots before this seed: read before its first write.
+    QHash<QString, QSet<QDate>> heldDays;
+    const auto daysHeldBy = [&](const QString& user) {
+        const auto known = heldDays.constFind(user);
+        if (known != heldDays.cend()) return *known;
+        QSet<QDate> days;
+        const QString collection = QStringLiteral("users/%1/screenshots").arg(user);
+        for (const auto& [id, document] : m_store->children(collection))
+            if (const auto day = screenshotDayOf(collection + QLatin1Char('/') + id, document->fields))
+                days.insert(day->second);
+        heldDays.insert(user, days);
+        return days;
+    };
+    for (const auto& [documentPath, fields] : *documents) {
+        if (merge == SeedMerge::KeepExisting) {
+            if (m_store->find(documentPath)) continue;
+            // The demo's screenshots would mix with the day's own (a home day would show office time).
+            const auto day = screenshotDayOf(documentPath, fields);
+            if (day && daysHeldBy(day->first).contains(day->second)) continue;
+        }
+        m_store->write(documentPath, fields);
+    }
     return true;
 }
 

@@ -67,6 +67,8 @@ public:
     const Options& options() const { return m_options; }
 
     // Data: typed-value JSON, exactly as the REST API writes fields.
+    // KeepExisting: a document that is there stays as it is, and a day that holds a user's screenshots
+    // takes none of the file's for that user.
     enum class SeedMerge { Overwrite, KeepExisting };
     // Loads a seed or data file ("{baseUrl}" in relative entries needs listen() first).
     bool loadSeed(const QString& path, QString* error, SeedMerge merge = SeedMerge::Overwrite);

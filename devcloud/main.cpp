@@ -115,7 +115,8 @@ int main(int argc, char** argv) {
 
     QString error;
     if (!dataPath.isEmpty() && QFileInfo::exists(dataPath)) {
-        // What the demo recorded stays; the seed only adds what is missing (today's entries, for one).
+        // What the demo recorded stays; the seed only adds what is missing (a new day's entries, for one),
+        // and no screenshots into a day that holds some.
         // A data file that cannot be read stops the program: serving without it would save over it.
         if (!cloud.loadSeed(dataPath, &error)) {
             printError(

@@ -264,6 +264,20 @@ SeedDocuments readSeedJson(const QByteArray& content, const SeedContext& context
 
 } // namespace
 
+std::optional<std::pair<QString, QDate>> screenshotDayOf(const QString& path, const QJsonObject& fields) {
+    const auto segments = DocumentStore::splitPath(path);
+    if (!segments || segments->size() != 4 || segments->at(0) != QLatin1String("users") ||
+        segments->at(2) != QLatin1String("screenshots"))
+        return std::nullopt;
+    const QJsonObject timestamp = fields.value(QLatin1String("timestamp")).toObject();
+    QString digits = timestamp.value(QLatin1String("stringValue")).toString();
+    if (digits.isEmpty()) digits = timestamp.value(QLatin1String("integerValue")).toString();
+    bool ok = false;
+    const qint64 ms = digits.toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return std::pair{segments->at(1), QDateTime::fromMSecsSinceEpoch(ms).date()};
+}
+
 std::optional<SeedDocuments> readSeed(const QByteArray& content, const SeedContext& context, QString* error) {
     try {
         return readSeedJson(content, context);

@@ -39,6 +39,10 @@ inline constexpr qsizetype maxSeedDocuments = 200000; // documents listed and ge
 // at or after the context's `nowMs` is left out (today's run ends where the day has got to).
 // A file of another shape (other top-level members, "documents" not an object, "relative" not a list,
 // a user with "/" or "..", amounts beyond the bounds) is refused whole, with the reason in `error`.
+// The user and the local calendar day of a screenshot document ("users/<user>/screenshots/<id>"), by
+// its timestamp (decimal text or an integer); nullopt for any other document or an unreadable time.
+std::optional<std::pair<QString, QDate>> screenshotDayOf(const QString& path, const QJsonObject& fields);
+
 std::optional<SeedDocuments> readSeedFile(const QString& filePath, const SeedContext& context,
                                           QString* error);
 std::optional<SeedDocuments> readSeed(const QByteArray& content, const SeedContext& context, QString* error);

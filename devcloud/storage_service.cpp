@@ -203,7 +203,11 @@ OutgoingReply StorageService::read(const QString& bucket, const QString& name,
     if (!withToken && credentialOf(request) != Credential::Bearer)
         return storageError(403, QStringLiteral("Permission denied."));
     const auto found = m_objects.constFind(key(bucket, name));
-    if (found == m_objects.cend()) return storageError(404, QStringLiteral("Not Found."));
+    // A token alone does not tell whether the object exists: a missing one answers as a wrong token.
+    if (found == m_objects.cend())
+        return credentialOf(request) == Credential::Bearer
+                   ? storageError(404, QStringLiteral("Not Found."))
+                   : storageError(403, QStringLiteral("Permission denied."));
     if (withToken &&
         query.queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded) != found->downloadToken)
         return storageError(403, QStringLiteral("Permission denied."));

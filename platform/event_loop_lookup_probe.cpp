@@ -105,6 +105,12 @@ private:
         // Two tries within about the probe's deadline: one lost datagram is not "offline".
         options.timeout = 1500;
         options.tries = 2;
+#ifdef ARES_OPT_QUERY_CACHE
+        // Newer c-ares keeps answers for up to an hour by default: a host that answered once would stay
+        // "online" after the network went. Each probe asks the network.
+        options.qcache_max_ttl = 0;
+        mask |= ARES_OPT_QUERY_CACHE;
+#endif
         int status = ares_init_options(&m_channel, &options, mask);
         if (status == ARES_SUCCESS && !m_servers.isEmpty())
             status = ares_set_servers_ports_csv(m_channel, m_servers.toLatin1().constData());

@@ -79,25 +79,30 @@ QCoro::Task<> CompanyProvider::mGetActivitiesByCompanyMail(QString email) {
     }
 }
 
-QCoro::Task<> CompanyProvider::mGetHolidays() {
+QCoro::Task<std::optional<KitNoReplyError>> CompanyProvider::mGetHolidays() {
     const QString email = m_organization ? m_organization->companyMail : QString();
-    if (email.isEmpty()) co_return;
+    if (email.isEmpty()) co_return std::nullopt;
     const QPointer<CompanyProvider> self(this);
+    std::optional<KitNoReplyError> noReply;
     try {
         const QStringList collection(QStringLiteral("holidays"));
         const QList<KitFilter> filters{
             KitFilter{QStringLiteral("companyMail"), QStringLiteral("EQUAL"), email}};
         const QList<KitDocument> documents = co_await m_database.query(collection, filters);
-        if (!self) co_return;
+        if (!self) co_return std::nullopt;
         QList<HolidaysModel> holidays;
         for (const KitDocument& d : documents) {
             if (d.fields.isEmpty()) throw std::runtime_error("a holiday document has no fields");
             holidays.append(HolidaysModel::fromJson(d.fields));
         }
         m_holidayList = std::move(holidays);
+    } catch (const KitNoReplyError& e) {
+        logLine(QStringLiteral("Error fetching holidays: ") + errorText(e));
+        noReply = e;
     } catch (const std::exception& e) {
         logLine(QStringLiteral("Error fetching holidays: ") + errorText(e));
-        if (!self) co_return;
     }
+    if (!self) co_return noReply;
     Q_EMIT changed();
+    co_return noReply;
 }

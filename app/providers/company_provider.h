@@ -3,14 +3,13 @@
 #include "models/activity_model.h"
 #include "models/holidays_model.h"
 #include "models/organization_model.h"
+#include "platform/cloud/firestore_kit.h"
 
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
 
 #include <optional>
-
-class FirestoreKit;
 
 // The employee's company, its activities and its holidays, joined by the company e-mail.
 class CompanyProvider : public QObject {
@@ -27,8 +26,10 @@ public:
     QCoro::Task<> mGetCompanyByEmail(QString email);
     // That company's activities. Notifies when a listing with documents was read.
     QCoro::Task<> mGetActivitiesByCompanyMail(QString email);
-    // The holidays of the loaded company. Notifies after success and after failure.
-    QCoro::Task<> mGetHolidays();
+    // The holidays of the loaded company. Notifies after success and after failure; a failed read
+    // keeps the list. Yields the failure of a read that got no reply, so that a caller need not wait
+    // on the same silent server again.
+    QCoro::Task<std::optional<KitNoReplyError>> mGetHolidays();
 
 Q_SIGNALS:
     void changed();

@@ -43,8 +43,9 @@ public:
 
     // The attendance and salary table of one month (1..12): a row per day, then the "Paid Holiday" row
     // when the company grants paid holidays. Empty without a user or a company. Refreshes the company's
-    // holidays first. A failed range query on the screenshots falls back to reading them all; any other
-    // failed read throws.
+    // holidays first. A range query on the screenshots that finds nothing or is answered with a failure
+    // falls back to reading them all; any other failed read throws, and so does a holiday read without
+    // a reply: a silent server is waited on once.
     QCoro::Task<QList<SalaryDayRow>> getMonthlySalaryTable(CompanyProvider& company, QString mobileNumber,
                                                            int month, int year);
 

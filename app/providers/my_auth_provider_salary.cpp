@@ -71,7 +71,9 @@ QCoro::Task<QList<SalaryDayRow>>
 MyAuthProvider::getMonthlySalaryTable(CompanyProvider& company, QString mobileNumber, int month, int year) {
     const QPointer<MyAuthProvider> self(this);
     const QPointer<CompanyProvider> companyStore(&company);
-    co_await company.mGetHolidays();
+    // The store keeps its list on a failed read; one without a reply ends the month, since the
+    // queries below would wait on the same silent server.
+    if (const std::optional<KitNoReplyError> silent = co_await company.mGetHolidays()) throw *silent;
     if (!self || !companyStore || !m_user) co_return {};
     const UserModel user = *m_user;
     const QDate first(year, month, 1);
@@ -84,6 +86,8 @@ MyAuthProvider::getMonthlySalaryTable(CompanyProvider& company, QString mobileNu
         screenshots = co_await screenshotRecords(
             mobileNumber, rangeOf(QString::number(window.startMs), QString::number(window.endMs)),
             KitOrder{timestampField, false});
+    } catch (const KitNoReplyError&) {
+        throw; // the whole read would only wait out the same deadline again
     } catch (const std::exception& e) {
         logLine(QStringLiteral("getMonthlySalaryTable: screenshot query failed, reading all: ") +
                 errorText(e));

@@ -120,8 +120,11 @@ double IdleWatcher::idleLimitSeconds() {
 std::optional<qint64> IdleWatcher::getSystemIdleTime() {
     try {
         m_lastReading.reset();
+        // Stamped when asked: the answer may describe any moment until it comes, and the bound it gives
+        // must hold from the earliest.
+        const qint64 askedAt = SteadyClock::nowMs();
         const std::optional<qint64> ms = m_idleClock ? m_idleClock->idleMilliseconds() : std::nullopt;
-        if (ms && m_idleClock->growsWithTime()) m_lastReading = IdleReading{Clock::nowMs(), *ms};
+        if (ms && m_idleClock->growsWithTime()) m_lastReading = IdleReading{askedAt, *ms};
         if (!ms) {
             if (!m_loggedUnknownIdle) {
                 m_loggedUnknownIdle = true;
@@ -139,12 +142,11 @@ std::optional<qint64> IdleWatcher::getSystemIdleTime() {
 
 bool IdleWatcher::idleCannotHaveReached(double thresholdSeconds, qint64 nowMs) const {
     if (!m_lastReading || !m_lastTickAtMs || !m_idleClock || !m_idleClock->growsWithTime()) return false;
-    // A late tick (suspend, a loaded machine) or a clock set back: read again.
+    // A late tick (suspend, a loaded machine): read again.
     const qint64 sinceTick = nowMs - *m_lastTickAtMs;
     const qint64 period = qint64(Timings::current().idleWatch.count());
-    if (sinceTick < 0 || sinceTick > 2 * period) return false;
+    if (sinceTick > 2 * period) return false;
     const qint64 sinceReading = nowMs - m_lastReading->atMs;
-    if (sinceReading < 0) return false;
     return double(m_lastReading->idleMs + sinceReading) < thresholdSeconds * 1000;
 }
 
@@ -156,7 +158,8 @@ QCoro::Task<> IdleWatcher::watcherTick() {
     }
     const double limit = idleLimitSeconds();
     // Most seconds of a session the idle time is far below the warning: the desktop is not asked.
-    const qint64 now = Clock::nowMs();
+    // Steady time: setting the wall clock must not stretch or shrink the bound.
+    const qint64 now = SteadyClock::nowMs();
     const bool skip = !m_isIdleWarningShown && idleCannotHaveReached(limit - warningSeconds, now);
     m_lastTickAtMs = now;
     if (skip) co_return;

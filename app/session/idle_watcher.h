@@ -82,7 +82,8 @@ public:
     // Seconds since the last input on the desktop; nothing when that cannot be known (never idle).
     std::optional<qint64> getSystemIdleTime();
     // Whether the idle time cannot have reached `thresholdSeconds` since the last reading, so this
-    // second needs no reading (only for an idle clock that grows with time, read a tick ago).
+    // second needs no reading (only for an idle clock that grows with time, read a tick ago). `nowMs`
+    // is the steady clock's.
     bool idleCannotHaveReached(double thresholdSeconds, qint64 nowMs) const;
 
     QCoro::Task<> watcherTick();
@@ -126,7 +127,8 @@ private:
     IdleWarningOverlay m_warning;
     QPointer<OverlayDialog> m_idleDialog;
 
-    // The last reading of an idle clock that grows with time, and when the watcher last ticked.
+    // The last reading of an idle clock that grows with time (stamped when it was asked for), and when
+    // the watcher last ticked; steady time.
     struct IdleReading {
         qint64 atMs;
         qint64 idleMs;

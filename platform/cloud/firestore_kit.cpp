@@ -66,7 +66,7 @@ KitFields inNameOrder(const QVariantMap& fields) {
 }
 
 [[noreturn]] void failWith(const HttpResponse& r) {
-    if (!r.hasStatus) throw KitError(r.error.toStdString());
+    if (!r.hasStatus) throw KitNoReplyError(r.error.toStdString());
     QString message = excerpt(r.body);
     const QJsonObject error =
         QJsonDocument::fromJson(r.body).object().value(QStringLiteral("error")).toObject();

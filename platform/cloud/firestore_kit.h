@@ -19,6 +19,12 @@ struct KitError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// No whole HTTP reply came (a time-out, a refused or dropped connection, a body stalled, cut short or
+// too large): asking the same server again at once would most likely wait out the same deadline.
+struct KitNoReplyError : KitError {
+    using KitError::KitError;
+};
+
 struct KitDocument {
     QString id;
     QVariantMap fields; // plain values; empty when the document has no fields
@@ -43,7 +49,8 @@ struct KitOrder {
 
 // The document-database kit: reads, queries and writes with plain values, over the database's REST API.
 // There is no local cache, so every read asks the server. Every call carries one deadline (a hung server
-// must not pile up requests behind the periodic user poll). Failures throw KitError.
+// must not pile up requests behind the periodic user poll). Failures throw KitError, or
+// KitNoReplyError when the server gave no whole reply.
 class PLATFORM_EXPORT FirestoreKit {
 public:
     struct Config {

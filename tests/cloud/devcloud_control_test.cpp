@@ -160,6 +160,95 @@ TEST(DevCloudData, SaveThenLoadKeepsEveryDocumentAsWritten) {
     EXPECT_FALSE(error.isEmpty());
 }
 
+namespace {
+
+const QString demoUser = QStringLiteral("9876543210");
+
+// The ids of the demo user's screenshots taken on `day`, by their timestamps.
+QStringList screenshotsOn(const DevCloud& cloud, const QDate& day) {
+    const QString collection = QStringLiteral("users/") + demoUser + QStringLiteral("/screenshots");
+    QStringList ids;
+    for (const QString& id : cloud.documentIds(collection)) {
+        const QJsonObject t = cloud.documentFields(collection + QLatin1Char('/') + id)
+                                  ->value(QLatin1String("timestamp"))
+                                  .toObject();
+        const QString ms = t.contains(QLatin1String("stringValue"))
+                               ? t.value(QLatin1String("stringValue")).toString()
+                               : t.value(QLatin1String("integerValue")).toString();
+        if (QDateTime::fromMSecsSinceEpoch(ms.toLongLong()).date() == day) ids.append(id);
+    }
+    return ids;
+}
+
+// Starts as the program does: from its data file when there is one, the demo adding what is missing.
+void startFrom(DevCloud& cloud, const QString& data) {
+    QString error;
+    if (QFile::exists(data)) {
+        ASSERT_TRUE(cloud.loadSeed(data, &error)) << error.toStdString();
+        ASSERT_TRUE(
+            cloud.loadSeed(QStringLiteral(PELMORA_DEMO_SEED), &error, DevCloud::SeedMerge::KeepExisting))
+            << error.toStdString();
+    } else {
+        ASSERT_TRUE(cloud.loadSeed(QStringLiteral(PELMORA_DEMO_SEED), &error)) << error.toStdString();
+    }
+}
+
+} // namespace
+
+TEST(DevCloudData, ARestartKeepsEachDayAsItWasAndTheDemoFillsOnlyDaysWithoutScreenshots) {
+    // Monday 14 December 2026; the demo records from 08:00 today, and on the days before but Sundays.
+    const QDate monday(2026, 12, 14);
+    ScopedClock clock(QDateTime(monday, QTime(12, 0)).toMSecsSinceEpoch());
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("data.json"));
+    const auto save = [&](const DevCloud& cloud) {
+        QString error;
+        ASSERT_TRUE(cloud.saveData(data, &error)) << error.toStdString();
+    };
+
+    // A new data file: today and the days before take the demo's screenshots.
+    QStringList demoMonday;
+    {
+        DevCloud cloud;
+        startFrom(cloud, data);
+        demoMonday = screenshotsOn(cloud, monday);
+        EXPECT_GT(demoMonday.size(), 40);
+        EXPECT_FALSE(screenshotsOn(cloud, monday.addDays(-2)).isEmpty());
+        save(cloud);
+    }
+    // Three hours later the day holds what it held: none of the demo's later ones is added.
+    clock.advance(3 * 3600 * 1000);
+    {
+        DevCloud cloud;
+        startFrom(cloud, data);
+        EXPECT_EQ(screenshotsOn(cloud, monday), demoMonday);
+    }
+    // A new day is seeded; the day before stays as it was.
+    clock.advance(24 * 3600 * 1000);
+    {
+        DevCloud cloud;
+        startFrom(cloud, data);
+        EXPECT_EQ(screenshotsOn(cloud, monday), demoMonday);
+        EXPECT_FALSE(screenshotsOn(cloud, monday.addDays(1)).isEmpty());
+    }
+
+    // An employee's own screenshot today, in a data file without the demo's: the day keeps just it.
+    ASSERT_TRUE(QFile::remove(data));
+    const qint64 ownMs = QDateTime(monday.addDays(1), QTime(11, 0)).toMSecsSinceEpoch();
+    const QString own = QString::number(ownMs);
+    {
+        DevCloud cloud;
+        cloud.putDocument(
+            QStringLiteral("users/") + demoUser + QStringLiteral("/screenshots/") + own,
+            {{QStringLiteral("timestamp"), str(own)}, {QStringLiteral("workingFrom"), str("home")}});
+        save(cloud);
+    }
+    DevCloud cloud;
+    startFrom(cloud, data);
+    EXPECT_EQ(screenshotsOn(cloud, monday.addDays(1)), QStringList{own});
+    EXPECT_FALSE(screenshotsOn(cloud, monday).isEmpty()); // a day without any takes the demo's
+}
+
 TEST(DevCloudSeed, FilesOfAnotherShapeOrAbsurdAmountsAreRefusedWhole) {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("seed.json"));

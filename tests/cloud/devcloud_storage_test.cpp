@@ -84,6 +84,13 @@ TEST_F(DevCloudStorage, AnObjectIsReadOnlyWithItsTokenOrTheBearerToken) {
         {"bytes without a credential", QStringLiteral("?alt=media"), {}, 403},
         {"bytes with its token", QStringLiteral("?alt=media&token=") + token, {}, 200},
         {"a missing object without a credential", QStringLiteral("-missing"), {}, 403},
+        // A token tells nothing of which objects exist: a missing object answers as a wrong token.
+        {"a missing object with a token", QStringLiteral("-missing?token=guess"), {}, 403},
+        {"a missing object's bytes with another's token",
+         QStringLiteral("-missing?alt=media&token=") + token,
+         {},
+         403},
+        {"a missing object with the bearer token", QStringLiteral("-missing"), "Bearer tool-token", 404},
     };
     for (const auto& r : reads) {
         SCOPED_TRACE(r.name);

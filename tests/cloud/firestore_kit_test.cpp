@@ -115,10 +115,27 @@ TEST_F(FirestoreKitTest, ALargeQueryReplyIsDecodedOnAWorkerKeepingOnlyWhatTheFil
 
 TEST_F(FirestoreKitTest, FailuresThrowAndMissingDocumentsAreNone) {
     EXPECT_FALSE(run(kit.get({QStringLiteral("users"), QStringLiteral("404")})));
-    DevCloud::Fault fault;
-    fault.status = 503;
-    cloud->injectFault("GET", QStringLiteral("users/1$"), fault);
-    EXPECT_THROW(run(kit.get({QStringLiteral("users"), QStringLiteral("1")})), KitError);
+    // A reply with a failure status, and none at all, which the caller may not want to wait for again.
+    DevCloud::Fault unavailable;
+    unavailable.status = 503;
+    DevCloud::Fault dropped;
+    dropped.closeWithoutReply = true;
+    dropped.times = 2; // Qt sends a GET again once on its own
+    const struct {
+        const char* what;
+        DevCloud::Fault fault;
+        bool noReply;
+    } failures[] = {{"an answered failure", unavailable, false}, {"no reply", dropped, true}};
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.what);
+        cloud->injectFault("GET", QStringLiteral("users/1$"), f.fault);
+        try {
+            run(kit.get({QStringLiteral("users"), QStringLiteral("1")}));
+            ADD_FAILURE() << "no failure";
+        } catch (const KitError& e) {
+            EXPECT_EQ(dynamic_cast<const KitNoReplyError*>(&e) != nullptr, f.noReply) << e.what();
+        }
+    }
     EXPECT_THROW(run(kit.get({QStringLiteral("users"), QStringLiteral("..")})), InvalidPathError);
 }
 

@@ -120,6 +120,60 @@ TEST_F(SalaryQueriesTest, AFailedReadAfterTheRangeQueryFailsTheMonth) {
     EXPECT_THROW(march2024(), KitError);
 }
 
+TEST_F(SalaryQueriesTest, OnlyAnAnsweredRangeLeadsToTheWholeReadAndASilentServerIsMetOnce) {
+    // A server that takes the connection and never answers costs a whole deadline per read: the month
+    // meets it once and ends with that failure. An answer (an error status, or no records) leads on
+    // to the whole read, which is what it is there for.
+    signIn();
+    kit.configure(
+        {cloud->documentRestBase(), Settings::instance().apiKey(), std::chrono::milliseconds(2000)});
+    DevCloud::Fault answered; // the normal reply, once
+    DevCloud::Fault silent;
+    silent.delayMs = 600'000;
+    silent.times = -1;
+    DevCloud::Fault dropped;
+    dropped.closeWithoutReply = true;
+    dropped.times = -1;
+    DevCloud::Fault unavailable;
+    unavailable.status = 503;
+    const QString anyQuery = QStringLiteral(":runQuery$");
+    const QString userQuery = QStringLiteral("users/9876543210:runQuery$");
+    const struct {
+        const char* what;
+        bool numberTimestamps; // the range finds nothing: the month is only found by the whole read
+        QString path;          // where the faults apply, first to last
+        QList<DevCloud::Fault> faults;
+        bool fails;
+        int screenshotReads, reportReads;
+    } cases[] = {
+        {"the holidays read waits in vain", false, anyQuery, {silent}, true, 0, 0},
+        {"the range query waits in vain", false, userQuery, {silent}, true, 1, 0},
+        {"the range query's connection drops", false, userQuery, {dropped}, true, 1, 0},
+        {"the range query answers 503", false, userQuery, {unavailable}, false, 2, 1},
+        {"the whole read after a 503 waits in vain", false, userQuery, {unavailable, silent}, true, 2, 0},
+        {"the range finds nothing", true, userQuery, {}, false, 2, 1},
+        {"the whole read after nothing waits in vain", true, userQuery, {answered, silent}, true, 2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        ASSERT_TRUE(cloud->loadSeed(QStringLiteral(PELMORA_DEMO_SEED), &error)) << error.toStdString();
+        if (c.numberTimestamps) storeMarchTimestampsAsNumbers();
+        cloud->clearFaults();
+        for (const DevCloud::Fault& fault : c.faults)
+            cloud->injectFault("POST", c.path, fault);
+        cloud->clearRequests();
+        if (c.fails) {
+            EXPECT_THROW(march2024(), KitNoReplyError);
+        } else {
+            expectWorkedExample(march2024());
+        }
+        EXPECT_EQ(requestCount("POST", QStringLiteral("documents:runQuery$")), 1); // the holidays
+        EXPECT_EQ(userQueries(QStringLiteral("screenshots")).size(), c.screenshotReads);
+        EXPECT_EQ(userQueries(QStringLiteral("reports")).size(), c.reportReads);
+    }
+}
+
 TEST_F(SalaryQueriesTest, AReportWithoutAWholeNumberTimestampIsSkipped) {
     cloud->putDocument(QStringLiteral("users/9876543210/reports/2024-3-12"),
                        {{QStringLiteral("timestamp"), real(1710234000000.5)}}); // 12 Mar, as a real

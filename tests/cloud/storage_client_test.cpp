@@ -83,7 +83,8 @@ TEST_F(StorageClientTest, FailuresCarryTheServiceMessageAndUnsafeIdsNameNothing)
                                           QStringLiteral("any-token"), std::chrono::seconds(5)));
         ADD_FAILURE() << "no error for a missing object";
     } catch (const StorageError& e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("download URL: HTTP 404: Not Found."));
+        // A token does not learn whether an object exists.
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("download URL: HTTP 403: Permission denied."));
     }
 
     DevCloud::Fault busy;

@@ -23,6 +23,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 class FakeScreenGeometry final : public ScreenGeometry {
@@ -172,12 +173,14 @@ class FakeIdleClock final : public IdleClock {
 public:
     std::optional<qint64> idleMilliseconds() override {
         ++readCount;
+        if (duringRead) duringRead(); // a desktop slow to answer: time passes before the value comes
         return idleMs;
     }
     bool growsWithTime() const override { return growing; }
 
     std::optional<qint64> idleMs = 0;
     int readCount = 0;
+    std::function<void()> duringRead;
     bool growing = false; // a test that jumps the idle time leaves this off
 };
 

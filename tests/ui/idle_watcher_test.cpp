@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 using namespace testing_support;
 using namespace std::chrono_literals;
@@ -520,18 +521,27 @@ TEST_F(IdleWatcherTest, RunsOnItsOwnTimers) {
 
 TEST_F(IdleWatcherTest, TheDesktopIsAskedOnlyWhenItsIdleTimeCouldHaveReachedTheWarning) {
     // A desktop whose idle time grows with time at most: between readings the watcher knows how far it
-    // can have come. Times are the controlled clock's.
+    // can have come. Times are the controlled clocks': the wall clock and a steady one, which move
+    // together unless a row sets the wall clock.
     timings->idleWatch = 1s;
     idleClock.growing = true;
     ScopedClock clock(1'700'000'000'000);
-    // One watcher second, `stepMs` after the last, with the desktop idle for `idleMs` then; whether
-    // the desktop was asked.
-    const auto second = [&](qint64 idleMs, qint64 stepMs = 1000) {
-        clock.advance(stepMs);
+    ScopedSteadyClock steady(5'000'000);
+    // One watcher second, `stepMs` after the last (the wall clock moved by `wallStepMs`), with the
+    // desktop idle for `idleMs` then; whether the desktop was asked.
+    const auto second = [&](qint64 idleMs, qint64 stepMs = 1000, std::optional<qint64> wallStepMs = {}) {
+        steady.advance(stepMs);
+        clock.advance(wallStepMs.value_or(stepMs));
         idleClock.idleMs = idleMs;
         const int before = idleClock.readCount;
         run(watcher->watcherTick());
         return idleClock.readCount > before;
+    };
+    // The desktop takes this long to answer each reading.
+    qint64 readingMs = 0;
+    idleClock.duringRead = [&] {
+        steady.advance(readingMs);
+        clock.advance(readingMs);
     };
 
     // Limit 2 minutes, warning from 90 s: a reading of 0 needs no other before the 90th second.
@@ -549,26 +559,34 @@ TEST_F(IdleWatcherTest, TheDesktopIsAskedOnlyWhenItsIdleTimeCouldHaveReachedTheW
     const struct {
         const char* what;
         qint64 lastIdleMs; // the reading before
+        qint64 lastReadMs; // how long the desktop took to give it
         QVariant idleTime; // the limit then (minutes)
-        qint64 stepMs;     // the time to the next second
+        qint64 stepMs;     // the time from the end of that reading to the next second
+        qint64 wallStepMs; // how far the wall clock moved meanwhile
         qint64 idleMs;     // the desktop's idle time then
         bool asked;        // whether the desktop is asked at that second
     } rows[] = {
-        {"far below the warning", 10'000, qint64(2), 1000, 11'000, false},
-        {"one second short of the warning", 88'000, qint64(2), 1000, 89'000, false},
-        {"the warning reachable", 89'000, qint64(2), 1000, 90'000, true},
-        {"the limit lowered to one minute", 10'000, qint64(1), 1000, 11'000, false},
-        {"a limit under the warning's length", 0, 0.25, 1000, 1000, true},
-        {"a late tick (suspend, a loaded machine)", 0, qint64(2), 2500, 2500, true},
-        {"the clock set back", 0, qint64(2), -5000, 0, true},
+        {"far below the warning", 10'000, 0, qint64(2), 1000, 1000, 11'000, false},
+        {"one second short of the warning", 88'000, 0, qint64(2), 1000, 1000, 89'000, false},
+        {"the warning reachable", 89'000, 0, qint64(2), 1000, 1000, 90'000, true},
+        {"the limit lowered to one minute", 10'000, 0, qint64(1), 1000, 1000, 11'000, false},
+        {"a limit under the warning's length", 0, 0, 0.25, 1000, 1000, 1000, true},
+        {"a late tick (suspend, a loaded machine)", 0, 0, qint64(2), 2500, 2500, 2500, true},
+        // The value may be as old as the question: a second after it was asked the warning is reachable.
+        {"a slow reading", 89'000, 800, qint64(2), 200, 200, 90'000, true},
+        {"the wall clock set back by less than a tick", 89'000, 0, qint64(2), 1000, 400, 90'000, true},
+        {"the wall clock set back far", 10'000, 0, qint64(2), 1000, -5000, 11'000, false},
+        {"the wall clock set forward an hour", 10'000, 0, qint64(2), 1000, 3'601'000, 11'000, false},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
         host.idleTime = qint64(2);
         ASSERT_TRUE(second(0, 3'600'000)); // an hour on: read again, whatever came before
+        readingMs = r.lastReadMs;
         ASSERT_TRUE(second(r.lastIdleMs, 3'600'000));
+        readingMs = 0;
         host.idleTime = r.idleTime;
-        EXPECT_EQ(second(r.idleMs, r.stepMs), r.asked);
+        EXPECT_EQ(second(r.idleMs, r.stepMs, r.wallStepMs), r.asked);
         run(watcher->cancelWarning()); // a warning this opened
         settle();
     }

@@ -161,3 +161,20 @@ TEST_F(EventLoopLookup, ACallerThatFindsALookupInFlightTakesItsAnswer) {
     EXPECT_EQ(start->online, std::optional<bool>(true)) << start->error;
     EXPECT_EQ(server.aQuestions.value("probe.test"), 1);
 }
+
+TEST_F(EventLoopLookup, EachProbeAsksTheServerAgain) {
+    // An answer that came a moment ago says nothing of the network now: no answer is kept, even one
+    // the server gave a minute to live.
+    NameServer server;
+    server.answers.insert("probe.test", {0xC0000207});
+    EventLoopLookupProbe probe(server.address());
+    EXPECT_EQ(run(caught(probe.probe(QStringLiteral("probe.test"), 3000ms))).online,
+              std::optional<bool>(true));
+    EXPECT_EQ(run(caught(probe.probe(QStringLiteral("probe.test"), 3000ms))).online,
+              std::optional<bool>(true));
+    EXPECT_EQ(server.aQuestions.value("probe.test"), 2);
+    server.answers.remove("probe.test");
+    const Outcome gone = run(caught(probe.probe(QStringLiteral("probe.test"), 3000ms)));
+    EXPECT_FALSE(gone.online.value_or(false)) << gone.error;
+    EXPECT_EQ(server.aQuestions.value("probe.test"), 3);
+}
