@@ -18,6 +18,29 @@ using namespace home_testing;
 
 namespace {
 
+// The stretches of a vertical scroll bar, top to bottom, that are drawn apart from the ground beside
+// it, as first and last rows of the bar. Its two end rows are left out: a focus ring's corners may
+// reach into them.
+QList<std::pair<int, int>> barMarks(QWidget* window, QScrollBar* bar) {
+    const QImage shot = window->grab().toImage();
+    const qreal scale = shot.devicePixelRatio();
+    const QPoint origin = bar->mapTo(window, QPoint(0, 0));
+    const auto lightness = [&](int x, int y) {
+        return shot.pixelColor(QPointF(x, y).toPoint() * scale).lightness();
+    };
+    QList<std::pair<int, int>> marks;
+    bool inMark = false;
+    for (int y = 2; y < bar->height() - 2; ++y) {
+        const int row = origin.y() + y;
+        const bool marked =
+            std::abs(lightness(origin.x() + bar->width() / 2, row) - lightness(origin.x() - 2, row)) > 12;
+        if (marked && !inMark) marks.append({y, y});
+        if (marked) marks.last().second = y;
+        inMark = marked;
+    }
+    return marks;
+}
+
 class EmployeeCardsTest : public HomeTest {
 protected:
     IdCardView* openCard(HomeScreen* screen) {
@@ -214,6 +237,49 @@ TEST_F(EmployeeCardsTest, EveryDayOfTheScheduleHoldsItsChipsOnOneLine) {
         EXPECT_EQ(name->text(), row->day()); // and the name whole
         EXPECT_LE(name->geometry().right(), office.left());
     }
+}
+
+// The scroll bar shows one thumb, where the list is: at the top while the list shows its top, following
+// the arrow keys, at the bottom at the list's end.
+TEST_F(EmployeeCardsTest, TheScheduleScrollBarShowsOneThumbWhereTheListIs) {
+    HomeScreen* screen = openHome();
+    OverlayDialog* d = openSchedule(screen);
+    ASSERT_NE(d, nullptr);
+    auto* scroll = d->findChild<QScrollArea*>(QStringLiteral("overlayScroll"));
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->isVisible() && bar->maximum() > 0; })); // taller than 85 %
+    int shownBars = 0;
+    for (QScrollBar* b : d->findChildren<QScrollBar*>())
+        shownBars += b->isVisible() ? 1 : 0;
+    EXPECT_EQ(shownBars, 1);
+
+    // The thumb's last row, when there is one thumb.
+    const auto expectOneThumb = [&](const char* when) -> int {
+        SCOPED_TRACE(when);
+        const QList<std::pair<int, int>> marks = barMarks(app.get(), bar);
+        EXPECT_EQ(marks.size(), 1);
+        if (marks.size() != 1) return -1;
+        const auto [top, bottom] = marks.first();
+        const int travel = bar->height() - (bottom - top + 1);
+        EXPECT_NEAR(top, travel * bar->value() / bar->maximum(), 4)
+            << bar->value() << " of " << bar->maximum();
+        return bottom;
+    };
+    ASSERT_EQ(bar->value(), 0);
+    expectOneThumb("at the top");
+
+    scroll->setFocus();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(scroll, Qt::Key_Down);
+    ASSERT_GT(bar->value(), 0);
+    ASSERT_LT(bar->value(), bar->maximum());
+    expectOneThumb("after the arrow keys");
+
+    for (int i = 0; i < 20 && bar->value() < bar->maximum(); ++i)
+        QTest::keyClick(scroll, Qt::Key_PageDown);
+    ASSERT_EQ(bar->value(), bar->maximum());
+    EXPECT_GE(expectOneThumb("at the end"), bar->height() - 4);
 }
 
 // The salary with its "(Monthly)" and a long e-mail address are shown whole, wrapped in their column.

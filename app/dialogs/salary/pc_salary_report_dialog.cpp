@@ -192,13 +192,6 @@ void PcSalaryReportDialogWidget::build() {
     empty->setWordWrap(true);
     m_listArea->addWidget(empty);
     m_rowsScroll = dialogScrollArea(QStringLiteral("salaryRowsScroll"), QStringLiteral("Days of the month"));
-    m_rowsScroll->setStyleSheet(
-        m_rowsScroll->styleSheet() +
-        QStringLiteral(" QScrollBar:vertical { background: transparent; width: 6px; margin: 2px 0; }"
-                       "QScrollBar::handle:vertical { background: rgba(0,0,0,45); border-radius: 3px; "
-                       "min-height: 30px; }"
-                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     m_rowsHolder = new QWidget;
     m_rowsHolder->setObjectName(QStringLiteral("salaryRows"));
     m_rowsHolder->setAutoFillBackground(false);
