@@ -92,6 +92,16 @@ TEST_F(SalaryDialogTest, TheQuickActionOpensTheReportWhichLoadsAfterItsFirstFram
         EXPECT_EQ(control->focusPolicy() & Qt::TabFocus, Qt::TabFocus) << control->objectName().toStdString();
     }
 
+    // The title is shown whole, wrapped at word boundaries, as high as its lines.
+    auto* title = w->findChild<ElidedLabel*>(QStringLiteral("salaryTitle"));
+    ASSERT_NE(title, nullptr);
+    const QString shown = title->shownText();
+    EXPECT_FALSE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_EQ(shown.split(QLatin1Char('\n')).join(QLatin1Char(' ')).toStdString(),
+              "My Salary & Attendance Report");
+    EXPECT_GE(title->height(),
+              int(shown.split(QLatin1Char('\n')).size()) * title->fontMetrics().lineSpacing());
+
     QTest::mouseClick(w->closeButton(), Qt::LeftButton);
     EXPECT_TRUE(waitUntil([&] { return dialog(QStringLiteral("salaryReportDialog")) == nullptr; }));
 }

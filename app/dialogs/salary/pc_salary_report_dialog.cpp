@@ -150,6 +150,8 @@ void PcSalaryReportDialogWidget::build() {
     auto* header = new DialogHeader(LineIcon::Receipt, green, 24, 18);
     header->titleLabel()->setText(QStringLiteral("My Salary & Attendance Report"));
     header->titleLabel()->setObjectName(QStringLiteral("salaryTitle"));
+    // The window's 420 pixels hold no line of it beside the buttons: it wraps rather than being cut.
+    header->titleLabel()->setWrapping(QString());
     m_info = header->addButton(LineIcon::Info, QStringLiteral("Salary Calculation Breakdown"), infoBlue);
     m_info->setObjectName(QStringLiteral("salaryInfoButton"));
     m_close = header->addButton(LineIcon::Close, QStringLiteral("Close"), grey);
