@@ -282,6 +282,46 @@ TEST_F(EmployeeCardsTest, TheScheduleScrollBarShowsOneThumbWhereTheListIs) {
     EXPECT_GE(expectOneThumb("at the end"), bar->height() - 4);
 }
 
+// An e-mail address too long for its column breaks after its "@" or a dot, never inside a name (a name
+// longer than the column breaks where it must, still shown whole); what is told to screen readers and
+// copied is the address as stored.
+TEST_F(EmployeeCardsTest, TheCardBreaksAnAddressAtItsAtSignOrADot) {
+    HomeScreen* screen = openHome();
+    const struct {
+        const char* address;
+        bool namesFit; // every piece between the marks fits the column
+    } cases[] = {
+        {"asha.verma@pelmora.test", true},
+        {"bhavesh.patel.longer.name@pelmora-demo.test", true},
+        {"a.verma@hr.pelmora.co.in", true},
+        {"verma@pelmora-enterprise-solutions.test", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        const QString address = QString::fromLatin1(c.address);
+        QJsonObject user = userDocument();
+        user.insert(QStringLiteral("email"), str(address));
+        pollUser(user);
+        IdCardView* card = openCard(screen);
+        ASSERT_NE(card, nullptr);
+        auto* value = card->findChild<ClampedLabel*>(QStringLiteral("emailValue"));
+        ASSERT_NE(value, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return value->width() > 0 && value->visibleLines().size() > 1; }))
+            << value->width(); // too wide for the half-width column
+        const QStringList lines = value->visibleLines();
+        EXPECT_EQ(lines.join(QString()).toStdString(), address.toStdString());
+        if (c.namesFit)
+            for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+                EXPECT_TRUE(lines[i].endsWith(QLatin1Char('@')) || lines[i].endsWith(QLatin1Char('.')))
+                    << lines.join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(value->text().toStdString(), address.toStdString());
+        EXPECT_EQ(value->accessibleName().toStdString(), address.toStdString());
+        EXPECT_GE(value->height(), value->heightForWidth(value->width()));
+        dialog(QStringLiteral("companyAndIdCardDialog"))->finish();
+        ASSERT_TRUE(waitUntil([&] { return dialog(QStringLiteral("companyAndIdCardDialog")) == nullptr; }));
+    }
+}
+
 // The salary with its "(Monthly)" and a long e-mail address are shown whole, wrapped in their column.
 TEST_F(EmployeeCardsTest, TheCardShowsLongValuesWhole) {
     QJsonObject user = userDocument();
