@@ -141,6 +141,9 @@ TEST_F(ReportDialogTest, OpensInTheStateTheStoredReportCallsFor) {
          true, "Daily Work Report", grey, "Submit Report", "", true, false},
         {"mandatory", QJsonObject{{"timestamp", integer(mondayEvening - minute)}}, std::nullopt, false,
          "Edit Daily Work Report", "Mandatory • Cannot be skipped", "Update Report", "", true, true},
+        {"a limit of billions of minutes", QJsonObject{{"timestamp", integer(mondayEvening - 10 * minute)}},
+         153722867280912, true, "Edit Daily Work Report", "Editable for more than 24 hours remaining",
+         "Update Report", "", true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
