@@ -16,7 +16,24 @@
 #include <utility>
 
 struct KitError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    // How a call failed, as far as its exchange tells.
+    enum class Kind {
+        Other,    // not in an exchange: the kit is not set up, a path it refuses, a value it cannot write
+        NoAnswer, // no reply began: the server could not be reached, or closed the connection first
+        TimedOut, // no whole reply within the deadline
+        Status,   // the server answered with an error status
+        BadReply, // a reply came but cannot be read as what was asked for (cut short, too large, not it)
+    };
+
+    explicit KitError(const std::string& what, Kind kind = Kind::Other, int status = 0, QString exchange = {})
+        : std::runtime_error(what)
+        , kind(kind)
+        , status(status)
+        , exchange(std::move(exchange)) {}
+
+    Kind kind;
+    int status;       // the HTTP status as received; 0 without one
+    QString exchange; // the method and address without its query; empty outside an exchange
 };
 
 struct KitDocument {

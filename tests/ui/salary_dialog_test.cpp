@@ -2,6 +2,7 @@
 
 #include "dialogs/salary/pc_salary_report_dialog.h"
 #include "dialogs/salary/salary_row_card.h"
+#include "support/failure_page_checks.h"
 #include "support/load_faults.h"
 #include "widgets/line_icons.h"
 #include "widgets/load_failure_page.h"
@@ -210,9 +211,8 @@ TEST_F(SalaryDialogTest, AFailedLoadIsShownAsSuchAndCanBeRetried) {
         ASSERT_TRUE(w->loadError());
         EXPECT_EQ(w->shownListPage(), w->failurePage());
         EXPECT_FALSE(w->emptyText()->isVisible());
-        EXPECT_EQ(w->failurePage()->messageLabel()->text(),
-                  QStringLiteral("The attendance and salary records could not be loaded."));
-        EXPECT_TRUE(w->failurePage()->reasonLabel()->text().startsWith(QStringLiteral("Reason: ")));
+        expectFailureShown(w->failurePage(), QString::fromUtf8(f.words),
+                           QStringLiteral("The attendance and salary records could not be loaded."), "POST");
         EXPECT_FALSE(w->downloadButton()->isEnabled());
 
         testing_support::clearLoadFault(kit, *cloud);

@@ -371,7 +371,8 @@ QCoro::Task<> PcSalaryReportDialogWidget::fetchSalaryData() {
                 m_loadedYear.reset();
                 m_loadError = errorText(e);
                 m_failure->showFailure(
-                    QStringLiteral("The attendance and salary records could not be loaded."), *m_loadError);
+                    QStringLiteral("The attendance and salary records could not be loaded."),
+                    failureWordsOf(e));
                 showRows();
             }
         }
