@@ -79,11 +79,11 @@ QCoro::Task<> CompanyProvider::mGetActivitiesByCompanyMail(QString email) {
     }
 }
 
-QCoro::Task<std::optional<KitNoReplyError>> CompanyProvider::mGetHolidays() {
+QCoro::Task<std::optional<KitError>> CompanyProvider::mGetHolidays() {
     const QString email = m_organization ? m_organization->companyMail : QString();
     if (email.isEmpty()) co_return std::nullopt;
     const QPointer<CompanyProvider> self(this);
-    std::optional<KitNoReplyError> noReply;
+    std::optional<KitError> noReply;
     try {
         const QStringList collection(QStringLiteral("holidays"));
         const QList<KitFilter> filters{
@@ -96,9 +96,9 @@ QCoro::Task<std::optional<KitNoReplyError>> CompanyProvider::mGetHolidays() {
             holidays.append(HolidaysModel::fromJson(d.fields));
         }
         m_holidayList = std::move(holidays);
-    } catch (const KitNoReplyError& e) {
+    } catch (const KitError& e) {
         logLine(QStringLiteral("Error fetching holidays: ") + errorText(e));
-        noReply = e;
+        if (e.gotNoWholeReply()) noReply = e;
     } catch (const std::exception& e) {
         logLine(QStringLiteral("Error fetching holidays: ") + errorText(e));
     }

@@ -29,7 +29,7 @@ public:
     // The holidays of the loaded company. Notifies after success and after failure; a failed read
     // keeps the list. Yields the failure of a read that got no reply, so that a caller need not wait
     // on the same silent server again.
-    QCoro::Task<std::optional<KitNoReplyError>> mGetHolidays();
+    QCoro::Task<std::optional<KitError>> mGetHolidays();
 
 Q_SIGNALS:
     void changed();

@@ -73,7 +73,7 @@ MyAuthProvider::getMonthlySalaryTable(CompanyProvider& company, QString mobileNu
     const QPointer<CompanyProvider> companyStore(&company);
     // The store keeps its list on a failed read; one without a reply ends the month, since the
     // queries below would wait on the same silent server.
-    if (const std::optional<KitNoReplyError> silent = co_await company.mGetHolidays()) throw *silent;
+    if (const std::optional<KitError> silent = co_await company.mGetHolidays()) throw *silent;
     if (!self || !companyStore || !m_user) co_return {};
     const UserModel user = *m_user;
     const QDate first(year, month, 1);
@@ -86,9 +86,9 @@ MyAuthProvider::getMonthlySalaryTable(CompanyProvider& company, QString mobileNu
         screenshots = co_await screenshotRecords(
             mobileNumber, rangeOf(QString::number(window.startMs), QString::number(window.endMs)),
             KitOrder{timestampField, false});
-    } catch (const KitNoReplyError&) {
-        throw; // the whole read would only wait out the same deadline again
     } catch (const std::exception& e) {
+        // Without a reply, the whole read would only wait out the same deadline again.
+        if (const auto* kit = dynamic_cast<const KitError*>(&e); kit && kit->gotNoWholeReply()) throw;
         logLine(QStringLiteral("getMonthlySalaryTable: screenshot query failed, reading all: ") +
                 errorText(e));
     }

@@ -54,6 +54,16 @@ QString textButton(int radius, const QString& padding) {
         .arg(padding, hex(focusRing));
 }
 
+QString slimScrollBar(const QString& margin) {
+    return QStringLiteral(
+               "QScrollBar:vertical { background: transparent; width: 6px; margin: %1; }"
+               " QScrollBar::handle:vertical { background: rgba(0,0,0,45); border-radius: 3px; min-height: "
+               "30px; }"
+               " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+               " QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+        .arg(margin);
+}
+
 QString rootStyleSheet() {
     return QStringLiteral(
                "QMenu { background: white; color: %1; border: 1px solid %2; padding: 6px 0px; }"
@@ -63,9 +73,10 @@ QString rootStyleSheet() {
                " QMenu::separator { height: 1px; background: %2; margin: 4px 10px; }"
                " QComboBox QAbstractItemView { background: white; color: %1; border: 1px solid %2;"
                " padding: 4px; outline: none; selection-background-color: %3; selection-color: %1; }"
-               " QComboBox QAbstractItemView::item { min-height: 30px; padding: 0px 8px; color: %1; }"
-               " QComboBox QAbstractItemView::item:selected, QComboBox QAbstractItemView::item:hover"
-               " { background: %3; color: %1; }"
+               " QComboBox QAbstractItemView::item { min-height: 30px; padding: 0px; color: %1; }"
+               // One row is lit, the current one: the pointer makes the row under it current, and a
+               // hover look of its own would light a second row once the keys move on.
+               " QComboBox QAbstractItemView::item:selected { background: %3; color: %1; }"
                " QToolTip { background: white; color: %1; border: 1px solid %2; padding: 4px 6px; }")
         .arg(hex(ink), hex(lightBorder), hex(selectedRow));
 }

@@ -20,6 +20,10 @@ QString filledButton(int radius, const QString& padding);   // accent fill, whit
 QString outlinedButton(int radius, const QString& padding); // white, accent text and border
 QString textButton(int radius, const QString& padding);     // accent text only
 
+// A vertical scroll bar for the light cards: a slim dark thumb, no groove and no arrow buttons. The
+// platform's own draws a light thumb in a darker groove, whose two ends read as two thumbs there.
+QString slimScrollBar(const QString& margin);
+
 // Menus, the pop-up lists of drop-downs and tooltips, for the root of the application's widgets.
 QString rootStyleSheet();
 

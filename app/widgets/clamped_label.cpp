@@ -1,7 +1,17 @@
 #include "widgets/clamped_label.h"
 
 #include <QPainter>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
+
+namespace {
+constexpr QChar zeroWidthSpace(0x200B); // a break opportunity that draws nothing
+constexpr QChar wordJoiner(0x2060);     // no break here, and nothing drawn
+
+QString withoutBreakMarks(QString line) {
+    return line.remove(zeroWidthSpace).remove(wordJoiner);
+}
+} // namespace
 
 ClampedLabel::ClampedLabel(int maxLines, QWidget* parent)
     : QWidget(parent)
@@ -19,6 +29,37 @@ void ClampedLabel::setText(const QString& text) {
     update();
 }
 
+void ClampedLabel::setBreaksOnlyAfter(const QString& characters) {
+    m_breaksOnlyAfter = characters;
+    updateGeometry();
+    update();
+}
+
+QString ClampedLabel::laidOutText() const {
+    QString text = m_text;
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    if (m_breaksOnlyAfter.isEmpty()) return text;
+    // Each break opportunity the text has (as the layout finds them) is closed, and one is opened after
+    // each chosen character.
+    QString laid;
+    laid.reserve(text.size() * 2);
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    qsizetype from = 0;
+    for (qsizetype at = breaks.toNextBoundary(); at > 0 && at < text.size(); at = breaks.toNextBoundary()) {
+        laid += QStringView(text).sliced(from, at - from);
+        if (!m_breaksOnlyAfter.contains(text[at - 1])) laid += wordJoiner;
+        from = at;
+    }
+    laid += QStringView(text).sliced(from);
+    QString opened;
+    opened.reserve(laid.size() + 8);
+    for (qsizetype i = 0; i < laid.size(); ++i) {
+        opened += laid[i];
+        if (m_breaksOnlyAfter.contains(laid[i]) && i + 1 < laid.size()) opened += zeroWidthSpace;
+    }
+    return opened;
+}
+
 void ClampedLabel::setColor(const QColor& color) {
     if (color == m_color) return;
     m_color = color;
@@ -29,8 +70,7 @@ QStringList ClampedLabel::linesFor(int width) const {
     QStringList lines;
     if (m_text.isEmpty() || width <= 0) return lines;
     const QFontMetrics fm(font());
-    QString text = m_text;
-    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    const QString text = laidOutText();
     QTextLayout layout(text, font());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -42,11 +82,12 @@ QStringList ClampedLabel::linesFor(int width) const {
         line.setLineWidth(width);
         if (lines.size() == m_maxLines - 1) {
             // The last line that fits takes the rest of the text, elided.
-            const QString rest = text.mid(line.textStart()).replace(QChar::LineSeparator, QLatin1Char(' '));
+            const QString rest =
+                withoutBreakMarks(text.mid(line.textStart())).replace(QChar::LineSeparator, QLatin1Char(' '));
             lines << fm.elidedText(rest, Qt::ElideRight, width);
             break;
         }
-        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+        lines << withoutBreakMarks(text.mid(line.textStart(), line.textLength())).trimmed();
     }
     layout.endLayout();
     return lines;

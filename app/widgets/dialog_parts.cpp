@@ -69,8 +69,9 @@ QScrollArea* dialogScrollArea(const QString& objectName, const QString& accessib
     scroll->setStyleSheet(
         QStringLiteral("QScrollArea#%1 { background: transparent; border: 2px solid transparent;"
                        " border-radius: 6px; }"
-                       " QScrollArea#%1:focus { border-color: %2; }")
-            .arg(objectName, app_style::focusRing.name()));
+                       " QScrollArea#%1:focus { border-color: %2; } ")
+            .arg(objectName, app_style::focusRing.name()) +
+        app_style::slimScrollBar(QStringLiteral("2px 0")));
     scroll->viewport()->setAutoFillBackground(false);
     return scroll;
 }

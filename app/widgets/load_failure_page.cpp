@@ -33,14 +33,18 @@ LoadFailurePage::LoadFailurePage(const QString& objectName, QWidget* parent)
     column->setSpacing(8);
     column->addStretch(1);
     column->addWidget(new LineIconView(LineIcon::CrossCircle, failureRed, 44), 0, Qt::AlignHCenter);
-    m_message = textLabel(QString(), 14, true, failureRed, objectName + QStringLiteral("Message"), true);
+    m_words = textLabel(QString(), 14, true, failureRed, objectName + QStringLiteral("Words"), true);
+    m_words->setAlignment(Qt::AlignCenter);
+    column->addWidget(m_words);
+    m_message = textLabel(QString(), 13, false, QColor::fromRgb(0x37, 0x41, 0x51),
+                          objectName + QStringLiteral("Message"), true);
     m_message->setAlignment(Qt::AlignCenter);
     column->addWidget(m_message);
-    m_reason = textLabel(QString(), 12, false, QColor::fromRgb(0x61, 0x61, 0x61),
-                         objectName + QStringLiteral("Reason"), true);
-    m_reason->setAlignment(Qt::AlignCenter);
-    m_reason->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    column->addWidget(m_reason);
+    m_detail = textLabel(QString(), 11, false, QColor::fromRgb(0x61, 0x61, 0x61),
+                         objectName + QStringLiteral("Detail"), true);
+    m_detail->setAlignment(Qt::AlignCenter);
+    m_detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(m_detail);
     m_retry = new QPushButton(QStringLiteral("Try again"));
     m_retry->setObjectName(objectName + QStringLiteral("Retry"));
     m_retry->setAccessibleName(QStringLiteral("Try again"));
@@ -56,10 +60,13 @@ LoadFailurePage::LoadFailurePage(const QString& objectName, QWidget* parent)
     connect(m_retry, &QPushButton::clicked, this, &LoadFailurePage::retryRequested);
 }
 
-void LoadFailurePage::showFailure(const QString& what, const QString& error) {
+void LoadFailurePage::showFailure(const QString& what, const FailureWords& failure) {
+    m_words->setText(failure.words);
     m_message->setText(what);
-    const QString reason = failureReasonText(error);
-    m_reason->setText(reason.isEmpty() ? QString() : QStringLiteral("Reason: ") + reason);
-    m_reason->setVisible(!reason.isEmpty());
-    setAccessibleName(m_reason->isVisible() ? what + QLatin1Char(' ') + m_reason->text() : what);
+    const QString detail = failureReasonText(failure.detail);
+    m_detail->setText(detail.isEmpty() ? QString() : QStringLiteral("Details: ") + detail);
+    m_detail->setVisible(!detail.isEmpty());
+    QStringList spoken{failure.words, what};
+    if (!detail.isEmpty()) spoken << m_detail->text();
+    setAccessibleName(spoken.join(QLatin1Char(' ')));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/failure_words.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -11,24 +13,27 @@ class QPushButton;
 QString failureReasonText(const QString& error);
 
 // What a view shows in place of its content when a read failed: never the text of an empty result,
-// but what could not be read, why, and a "Try again" button.
+// but what went wrong in plain words, what could not be read, the technical detail (smaller) and a
+// "Try again" button.
 class LoadFailurePage : public QWidget {
     Q_OBJECT
 public:
     explicit LoadFailurePage(const QString& objectName, QWidget* parent = nullptr);
 
-    // `what`: the sentence saying what could not be read; `error`: the read's error text.
-    void showFailure(const QString& what, const QString& error);
+    // `what`: the sentence saying what could not be read; `failure`: why, from the read's error.
+    void showFailure(const QString& what, const FailureWords& failure);
 
+    QLabel* wordsLabel() const { return m_words; }
     QLabel* messageLabel() const { return m_message; }
-    QLabel* reasonLabel() const { return m_reason; }
+    QLabel* detailLabel() const { return m_detail; }
     QPushButton* retryButton() const { return m_retry; }
 
 Q_SIGNALS:
     void retryRequested();
 
 private:
+    QLabel* m_words;
     QLabel* m_message;
-    QLabel* m_reason;
+    QLabel* m_detail;
     QPushButton* m_retry;
 };

@@ -65,13 +65,29 @@ KitFields inNameOrder(const QVariantMap& fields) {
     return out;
 }
 
-[[noreturn]] void failWith(const HttpResponse& r) {
-    if (!r.hasStatus) throw KitNoReplyError(r.error.toStdString());
+KitError::Kind failureKind(const HttpResponse& r) {
+    if (r.hasStatus) return KitError::Kind::Status;
+    if (r.timedOut) return KitError::Kind::TimedOut;
+    // A status came, then the body broke off or went past its bound.
+    if (r.tooLarge || r.status != 0) return KitError::Kind::CutShort;
+    return KitError::Kind::NoAnswer;
+}
+
+// `apiKey`: a server may quote the request in its error message; the key is not repeated from there.
+[[noreturn]] void failWith(const HttpResponse& r, const QString& apiKey) {
+    if (!r.hasStatus) throw KitError(r.error.toStdString(), failureKind(r), r.status, r.exchange);
     QString message = excerpt(r.body);
     const QJsonObject error =
         QJsonDocument::fromJson(r.body).object().value(QStringLiteral("error")).toObject();
     if (!error.isEmpty()) message = excerpt(error.value(QStringLiteral("message")).toString());
-    throw KitError(QStringLiteral("HTTP %1: %2").arg(r.status).arg(message).toStdString());
+    if (!apiKey.isEmpty()) message.replace(apiKey, QStringLiteral("[redacted]"));
+    throw KitError(QStringLiteral("HTTP %1: %2").arg(r.status).arg(message).toStdString(),
+                   KitError::Kind::Status, r.status, r.exchange);
+}
+
+// A reply that came whole but is not what was asked for.
+[[noreturn]] void unreadable(const std::string& what, const HttpResponse& r) {
+    throw KitError(what, KitError::Kind::BadReply, r.status, r.exchange);
 }
 
 // From this size on a reply is decoded on a worker thread: the UI thread never waits on it.
@@ -113,12 +129,12 @@ QCoro::Task<std::optional<QVariantMap>> FirestoreKit::get(QStringList documentPa
     request.jsonReply = true;
     const HttpResponse r = co_await HttpClient::send(std::move(request));
     if (r.hasStatus && r.status == 404) co_return std::nullopt;
-    if (!r.hasStatus || r.status != 200) failWith(r);
+    if (!r.hasStatus || r.status != 200) failWith(r, m_config.apiKey);
     const QJsonDocument doc = QJsonDocument::fromJson(r.body);
-    if (!doc.isObject()) throw KitError("reply is not a document");
+    if (!doc.isObject()) unreadable("reply is not a document", r);
     const QJsonValue fields = doc.object().value(QStringLiteral("fields"));
     if (fields.isUndefined() || fields.isNull()) co_return QVariantMap{};
-    if (!fields.isObject()) throw KitError("document fields are not an object");
+    if (!fields.isObject()) unreadable("document fields are not an object", r);
     co_return kitPlainFields(fields.toObject());
 }
 
@@ -177,15 +193,21 @@ QCoro::Task<QList<KitDocument>> FirestoreKit::query(QStringList collectionPath, 
     request.maxBodyBytes = reply_limits::query(limit.value_or(0));
     request.jsonReply = true;
     const HttpResponse r = co_await HttpClient::send(std::move(request));
-    if (!r.hasStatus || r.status != 200) failWith(r);
+    if (!r.hasStatus || r.status != 200) failWith(r, m_config.apiKey);
 
-    if (r.body.size() < decodeOnWorkerFrom) co_return decodeQueryReply(r.body, keep);
+    if (r.body.size() < decodeOnWorkerFrom) {
+        try {
+            co_return decodeQueryReply(r.body, keep);
+        } catch (const KitError& e) {
+            unreadable(e.what(), r);
+        }
+    }
     // The future is awaited as a variable of its own: GCC 12 destroys the frame's locals twice when a
     // lambda with captures is built inside the co_await expression.
     QFuture<DecodedReply> decoding =
         QtConcurrent::run([body = r.body, keep = std::move(keep)] { return decodeOffThread(body, keep); });
     const DecodedReply decoded = co_await decoding;
-    if (decoded.error) throw KitError(*decoded.error);
+    if (decoded.error) unreadable(*decoded.error, r);
     co_return decoded.documents;
 }
 
@@ -218,7 +240,7 @@ QCoro::Task<> FirestoreKit::patch(QStringList documentPath, KitFields fields, QU
     request.maxBodyBytes = reply_limits::document;
     request.jsonReply = true;
     const HttpResponse r = co_await HttpClient::send(std::move(request));
-    if (!r.hasStatus || r.status != 200) failWith(r);
+    if (!r.hasStatus || r.status != 200) failWith(r, m_config.apiKey);
     if (!isWrittenDocument(r.body, documentPath))
-        throw KitError(("HTTP 200 without the written document: " + excerpt(r.body)).toStdString());
+        unreadable(("HTTP 200 without the written document: " + excerpt(r.body)).toStdString(), r);
 }

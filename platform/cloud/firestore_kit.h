@@ -16,13 +16,31 @@
 #include <utility>
 
 struct KitError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+    // How a call failed, as far as its exchange tells.
+    enum class Kind {
+        Other,    // not in an exchange: the kit is not set up, a path it refuses, a value it cannot write
+        NoAnswer, // no reply began: the server could not be reached, or closed the connection first
+        TimedOut, // no whole reply within the deadline
+        CutShort, // a reply began but did not come whole (broke off, or went past its bound)
+        Status,   // the server answered with an error status
+        BadReply, // a whole reply came but is not what was asked for
+    };
 
-// No whole HTTP reply came (a time-out, a refused or dropped connection, a body stalled, cut short or
-// too large): asking the same server again at once would most likely wait out the same deadline.
-struct KitNoReplyError : KitError {
-    using KitError::KitError;
+    explicit KitError(const std::string& what, Kind kind = Kind::Other, int status = 0, QString exchange = {})
+        : std::runtime_error(what)
+        , kind(kind)
+        , status(status)
+        , exchange(std::move(exchange)) {}
+
+    // No whole HTTP reply came (a time-out, a refused or dropped connection, a body stalled, cut short
+    // or too large): asking the same server again at once would most likely wait out the same deadline.
+    bool gotNoWholeReply() const {
+        return kind == Kind::NoAnswer || kind == Kind::TimedOut || kind == Kind::CutShort;
+    }
+
+    Kind kind;
+    int status;       // the HTTP status as received; 0 without one
+    QString exchange; // the method and address without its query; empty outside an exchange
 };
 
 struct KitDocument {
@@ -49,8 +67,8 @@ struct KitOrder {
 
 // The document-database kit: reads, queries and writes with plain values, over the database's REST API.
 // There is no local cache, so every read asks the server. Every call carries one deadline (a hung server
-// must not pile up requests behind the periodic user poll). Failures throw KitError, or
-// KitNoReplyError when the server gave no whole reply.
+// must not pile up requests behind the periodic user poll). Failures throw KitError, which tells
+// how the exchange failed.
 class PLATFORM_EXPORT FirestoreKit {
 public:
     struct Config {

@@ -274,6 +274,7 @@ HttpResponse HttpClient::readResponse(QNetworkReply& reply, const HttpRequest& r
     HttpResponse response;
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QString where = exchangeName(request);
+    response.exchange = where;
     if (abort == Abort::Deadline) {
         response.timedOut = true;
         response.error =

@@ -54,6 +54,7 @@ struct HttpResponse {
     bool timedOut = false;
     bool tooLarge = false; // the body went past the request's maxBodyBytes
     QString error; // set when hasStatus is false, or the body could not be read; never holds a query string
+    QString exchange; // the method and the address without its query (so without keys), as errors quote it
 
     QByteArray header(const QByteArray& name) const; // case-insensitive, empty when absent
 };

@@ -2,6 +2,7 @@
 #include "platform/cloud/firestore_kit.h"
 #include "platform/cloud/plain_value.h"
 #include "support/cloud_app_fixture.h"
+#include "support/load_faults.h"
 
 #include <QThread>
 
@@ -133,10 +134,73 @@ TEST_F(FirestoreKitTest, FailuresThrowAndMissingDocumentsAreNone) {
             run(kit.get({QStringLiteral("users"), QStringLiteral("1")}));
             ADD_FAILURE() << "no failure";
         } catch (const KitError& e) {
-            EXPECT_EQ(dynamic_cast<const KitNoReplyError*>(&e) != nullptr, f.noReply) << e.what();
+            EXPECT_EQ(e.gotNoWholeReply(), f.noReply) << e.what();
         }
     }
     EXPECT_THROW(run(kit.get({QStringLiteral("users"), QStringLiteral("..")})), InvalidPathError);
+}
+
+// A failure tells how it came about (what a view tells the employee) and which exchange it was,
+// without the key; it is never read out of its message.
+TEST_F(FirestoreKitTest, AFailureTellsHowItFailedAndWhichExchange) {
+    using Kind = KitError::Kind;
+    DevCloud::Fault unavailable;
+    unavailable.status = 503;
+    DevCloud::Fault late;
+    late.delayMs = 900;
+    DevCloud::Fault dropped;
+    dropped.closeWithoutReply = true;
+    dropped.times = 2; // a dropped GET is sent once more
+    DevCloud::Fault garbage;
+    garbage.status = 200;
+    garbage.body = "<html>a captive portal</html>";
+    DevCloud::Fault largeGarbage = garbage;
+    largeGarbage.body = QByteArray(400 * 1024, '[');
+    const struct {
+        const char* name;
+        bool query; // else a document read
+        DevCloud::Fault fault;
+        Kind kind;
+        int status;
+    } cases[] = {
+        {"a status", false, unavailable, Kind::Status, 503},
+        {"a status to a query", true, unavailable, Kind::Status, 503},
+        {"no answer in time", false, late, Kind::TimedOut, 0},
+        {"the connection dropped", false, dropped, Kind::NoAnswer, 0},
+        {"a document that is none", false, garbage, Kind::BadReply, 200},
+        {"a query reply that is none", true, garbage, Kind::BadReply, 200},
+        {"a large query reply that is none", true, largeGarbage, Kind::BadReply, 200},
+    };
+    useDeadline(kit, *cloud, std::chrono::milliseconds(300));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cloud->clearFaults();
+        cloud->injectFault(c.query ? "POST" : "GET",
+                           c.query ? QStringLiteral(":runQuery$") : QStringLiteral("users/1$"), c.fault);
+        try {
+            if (c.query)
+                run(kit.query({QStringLiteral("users"), QStringLiteral("1"), QStringLiteral("screenshots")}));
+            else
+                run(kit.get({QStringLiteral("users"), QStringLiteral("1")}));
+            ADD_FAILURE() << "no failure";
+        } catch (const KitError& e) {
+            EXPECT_EQ(e.kind, c.kind) << e.what();
+            EXPECT_EQ(e.status, c.status) << e.what();
+            const QString method = QLatin1String(c.query ? "POST " : "GET ");
+            EXPECT_TRUE(e.exchange.startsWith(method + cloud->documentRestBase()))
+                << e.exchange.toStdString();
+            EXPECT_FALSE(e.exchange.contains(QStringLiteral("key="))) << e.exchange.toStdString();
+        }
+    }
+    cloud->clearFaults();
+    FirestoreKit unset;
+    try {
+        run(unset.get({QStringLiteral("users"), QStringLiteral("1")}));
+        ADD_FAILURE() << "no failure";
+    } catch (const KitError& e) {
+        EXPECT_EQ(e.kind, Kind::Other);
+        EXPECT_TRUE(e.exchange.isEmpty());
+    }
 }
 
 TEST_F(FirestoreKitTest, SetInOrderReplacesTheWholeDocumentWritingFieldsInTheGivenOrder) {

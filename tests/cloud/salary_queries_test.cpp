@@ -164,7 +164,12 @@ TEST_F(SalaryQueriesTest, OnlyAnAnsweredRangeLeadsToTheWholeReadAndASilentServer
             cloud->injectFault("POST", c.path, fault);
         cloud->clearRequests();
         if (c.fails) {
-            EXPECT_THROW(march2024(), KitNoReplyError);
+            try {
+                march2024();
+                ADD_FAILURE() << "the month did not fail";
+            } catch (const KitError& e) {
+                EXPECT_TRUE(e.gotNoWholeReply()) << e.what();
+            }
         } else {
             expectWorkedExample(march2024());
         }

@@ -15,6 +15,7 @@ namespace testing_support {
 struct LoadFault {
     const char* name;
     DevCloud::Fault fault;
+    const char* words; // what a failure page says went wrong
 };
 
 // The kit's deadline while a test uses the late answer.
@@ -31,7 +32,9 @@ inline QList<LoadFault> loadFaults() {
     DevCloud::Fault dropped;
     dropped.closeWithoutReply = true;
     dropped.times = -1;
-    return {{"status 500", error}, {"past the deadline", late}, {"connection closed", dropped}};
+    return {{"status 500", error, "The server answered with an error (HTTP 500)."},
+            {"past the deadline", late, "The server did not answer in time."},
+            {"connection closed", dropped, "The server could not be reached."}};
 }
 
 // Points `kit` at `cloud` with that deadline.

@@ -6,6 +6,7 @@
 #include "dialogs/gallery/zoom_view.h"
 #include "screens/home_screen/quick_action_button.h"
 #include "screens/home_screen/session_card.h"
+#include "support/failure_page_checks.h"
 #include "support/load_faults.h"
 #include "widgets/elided_label.h"
 #include "widgets/line_icons.h"
@@ -336,9 +337,8 @@ TEST_F(GalleryTest, WhatOpensDependsOnTheReadTheNumberAndTheCompany) {
         ASSERT_TRUE(waitUntil([&] { return settled(failed); }));
         EXPECT_EQ(failed->content(), GalleryView::Content::Failed);
         EXPECT_FALSE(failed->emptyLabel()->isVisible());
-        EXPECT_EQ(failed->failurePage()->messageLabel()->text(),
-                  QStringLiteral("The screenshots could not be loaded."));
-        EXPECT_TRUE(failed->failurePage()->reasonLabel()->text().startsWith(QStringLiteral("Reason: ")));
+        expectFailureShown(failed->failurePage(), QString::fromUtf8(f.words),
+                           QStringLiteral("The screenshots could not be loaded."), "POST");
         clearLoadFault(kit, *cloud);
         QPushButton* retry = failed->failurePage()->retryButton();
         ASSERT_TRUE(retry->isVisible());

@@ -151,22 +151,30 @@ TEST_F(HomeRepaintTest, AResizedTileRepaintsItsCardAtTheNewSize) {
 }
 
 TEST(StatTilePaint, AValueIsDrawnWholeWhenItFitsAndElidedWithinItsLineWhenNot) {
-    const auto render = [](const QString& value, int width) {
+    using Drawing = StatTile::ValueDrawing;
+    Drawing drawn = Drawing::None;
+    const auto render = [&drawn](const QString& value, int width) {
         StatTile tile({QStringLiteral("Synced"), value, LineIcon::Clock, QColor(0xFF9800)});
         tile.resize(width, 56);
-        return std::pair(tile.grab().toImage().convertToFormat(QImage::Format_RGB32), tile.valueRect());
+        const QImage shot = tile.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        drawn = tile.lastValueDrawing();
+        return std::pair(shot, tile.valueRect());
     };
     const auto [blank, line] = render(QString(), 180);
     const QRect rightOfLine(line.right() + 1, line.top(), blank.width() - line.right() - 1, line.height());
     const struct {
         const char* value;
         bool elided;
-    } rows[] = {
-        {"00:01:23", false}, {"12:34:56:78:90:12:34", true}, {"WWWWWWWWWWWWWW", true}, {"Just now", false}};
+        Drawing drawing;
+    } rows[] = {{"00:01:23", false, Drawing::Glyphs},
+                {"12:34:56:78:90:12:34", true, Drawing::Elided},
+                {"WWWWWWWWWWWWWW", true, Drawing::Elided},
+                {"Just now", false, Drawing::Layout}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.value);
         const QString value = QString::fromLatin1(r.value);
         const auto [shown, _] = render(value, 180);
+        EXPECT_EQ(drawn, r.drawing);
         // Nothing spills past the value's line into the card's edge.
         EXPECT_EQ(differingPixels(shown.copy(rightOfLine), blank.copy(rightOfLine)), 0);
         // What fits is drawn whole: the same as on a tile wide enough for anything.
@@ -177,15 +185,22 @@ TEST(StatTilePaint, AValueIsDrawnWholeWhenItFitsAndElidedWithinItsLineWhenNot) {
 }
 
 TEST(StatTilePaint, AClockValueLooksAsTheTextLayoutDrawsIt) {
-    // A trailing space takes the value through the text layout; the space itself draws nothing.
-    const auto render = [](const QString& value) {
+    // A clock value is drawn from its glyphs; with a trailing space, which draws nothing, the same value
+    // goes through the text layout. Each side is seen taking its own way.
+    using Drawing = StatTile::ValueDrawing;
+    const auto render = [](const QString& value, Drawing expected) {
         StatTile tile({QStringLiteral("Session"), value, LineIcon::Timer, QColor(0x3F51B5)});
         tile.resize(180, 56);
-        return tile.grab().toImage().convertToFormat(QImage::Format_RGB32).copy(tile.valueRect());
+        const QImage shot =
+            tile.grab().toImage().convertToFormat(QImage::Format_RGB32).copy(tile.valueRect());
+        EXPECT_EQ(tile.lastValueDrawing(), expected) << value.toStdString();
+        return shot;
     };
     for (const char* value : {"00:00:00", "12:34:56", "1:07", "99:59:59"}) {
         SCOPED_TRACE(value);
         const QString text = QString::fromLatin1(value);
-        EXPECT_EQ(differingPixels(render(text), render(text + QLatin1Char(' '))), 0);
+        EXPECT_EQ(
+            differingPixels(render(text, Drawing::Glyphs), render(text + QLatin1Char(' '), Drawing::Layout)),
+            0);
     }
 }

@@ -19,6 +19,7 @@
 #include "screens/home_screen/status_bar.h"
 #include "screens/home_screen/user_card.h"
 #include "support/scoped_home.h"
+#include "widgets/app_style.h"
 #include "widgets/clamped_label.h"
 
 #include <QAbstractItemView>
@@ -328,7 +329,9 @@ TEST_F(HomeViewTest, ALongAnnouncementIsCutToThreeLines) {
     EXPECT_EQ(text->height(), 3 * text->fontMetrics().lineSpacing());
 }
 
-TEST_F(HomeViewTest, TheActivityPopUpStaysSmallAndScrolls) {
+// The list is as wide as its box (a narrower one reads as cut off), at most 290 high, and scrolls. One
+// row is lit, the current one, also when the pointer rests on another row and the keys move on.
+TEST_F(HomeViewTest, TheActivityPopUpIsAsWideAsItsBoxAndLightsOneRow) {
     for (int i = 0; i < 30; ++i)
         cloud->putDocument(
             QStringLiteral("activities/extra%1").arg(i, 2, 10, QLatin1Char('0')),
@@ -340,10 +343,26 @@ TEST_F(HomeViewTest, TheActivityPopUpStaysSmallAndScrolls) {
     combo->showPopup();
     QWidget* popup = combo->view()->window();
     ASSERT_TRUE(waitUntil([&] { return popup->isVisible(); }));
-    EXPECT_LE(popup->width(), 300);
+    EXPECT_GE(popup->width(), combo->width());
+    EXPECT_EQ(popup->mapToGlobal(QPoint(0, 0)).x(), combo->mapToGlobal(QPoint(0, 0)).x());
     EXPECT_LE(popup->height(), 290);
     EXPECT_TRUE(combo->view()->verticalScrollBar()->isVisible() ||
                 combo->view()->verticalScrollBar()->maximum() > 0);
+
+    QAbstractItemView* view = combo->view();
+    const QModelIndex pointed = view->model()->index(2, 0);
+    QTest::mouseMove(view->viewport(), view->visualRect(pointed).center());
+    ASSERT_TRUE(waitUntil([&] { return view->currentIndex() == pointed; })); // the pointer's row is current
+    QTest::keyClick(view, Qt::Key_Down);
+    ASSERT_EQ(view->currentIndex().row(), 3);
+    const QImage shot = view->viewport()->grab().toImage();
+    QList<int> lit;
+    for (int row = 0; row < 6; ++row) {
+        const QRect r = view->visualRect(view->model()->index(row, 0));
+        const QColor ground = shot.pixelColor(QPoint(r.left() + 2, r.center().y()) * shot.devicePixelRatio());
+        if (ground == app_style::selectedRow) lit << row;
+    }
+    EXPECT_EQ(lit, QList<int>{3});
     combo->hidePopup();
 }
 

@@ -18,6 +18,29 @@ using namespace home_testing;
 
 namespace {
 
+// The stretches of a vertical scroll bar, top to bottom, that are drawn apart from the ground beside
+// it, as first and last rows of the bar. Its two end rows are left out: a focus ring's corners may
+// reach into them.
+QList<std::pair<int, int>> barMarks(QWidget* window, QScrollBar* bar) {
+    const QImage shot = window->grab().toImage();
+    const qreal scale = shot.devicePixelRatio();
+    const QPoint origin = bar->mapTo(window, QPoint(0, 0));
+    const auto lightness = [&](int x, int y) {
+        return shot.pixelColor(QPointF(x, y).toPoint() * scale).lightness();
+    };
+    QList<std::pair<int, int>> marks;
+    bool inMark = false;
+    for (int y = 2; y < bar->height() - 2; ++y) {
+        const int row = origin.y() + y;
+        const bool marked =
+            std::abs(lightness(origin.x() + bar->width() / 2, row) - lightness(origin.x() - 2, row)) > 12;
+        if (marked && !inMark) marks.append({y, y});
+        if (marked) marks.last().second = y;
+        inMark = marked;
+    }
+    return marks;
+}
+
 class EmployeeCardsTest : public HomeTest {
 protected:
     IdCardView* openCard(HomeScreen* screen) {
@@ -213,6 +236,89 @@ TEST_F(EmployeeCardsTest, EveryDayOfTheScheduleHoldsItsChipsOnOneLine) {
         auto* name = row->findChild<QLabel*>(QStringLiteral("scheduleDayName"));
         EXPECT_EQ(name->text(), row->day()); // and the name whole
         EXPECT_LE(name->geometry().right(), office.left());
+    }
+}
+
+// The scroll bar shows one thumb, where the list is: at the top while the list shows its top, following
+// the arrow keys, at the bottom at the list's end.
+TEST_F(EmployeeCardsTest, TheScheduleScrollBarShowsOneThumbWhereTheListIs) {
+    HomeScreen* screen = openHome();
+    OverlayDialog* d = openSchedule(screen);
+    ASSERT_NE(d, nullptr);
+    auto* scroll = d->findChild<QScrollArea*>(QStringLiteral("overlayScroll"));
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->isVisible() && bar->maximum() > 0; })); // taller than 85 %
+    int shownBars = 0;
+    for (QScrollBar* b : d->findChildren<QScrollBar*>())
+        shownBars += b->isVisible() ? 1 : 0;
+    EXPECT_EQ(shownBars, 1);
+
+    // The thumb's last row, when there is one thumb.
+    const auto expectOneThumb = [&](const char* when) -> int {
+        SCOPED_TRACE(when);
+        const QList<std::pair<int, int>> marks = barMarks(app.get(), bar);
+        EXPECT_EQ(marks.size(), 1);
+        if (marks.size() != 1) return -1;
+        const auto [top, bottom] = marks.first();
+        const int travel = bar->height() - (bottom - top + 1);
+        EXPECT_NEAR(top, travel * bar->value() / bar->maximum(), 4)
+            << bar->value() << " of " << bar->maximum();
+        return bottom;
+    };
+    ASSERT_EQ(bar->value(), 0);
+    expectOneThumb("at the top");
+
+    scroll->setFocus();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(scroll, Qt::Key_Down);
+    ASSERT_GT(bar->value(), 0);
+    ASSERT_LT(bar->value(), bar->maximum());
+    expectOneThumb("after the arrow keys");
+
+    for (int i = 0; i < 20 && bar->value() < bar->maximum(); ++i)
+        QTest::keyClick(scroll, Qt::Key_PageDown);
+    ASSERT_EQ(bar->value(), bar->maximum());
+    EXPECT_GE(expectOneThumb("at the end"), bar->height() - 4);
+}
+
+// An e-mail address too long for its column breaks after its "@" or a dot, never inside a name (a name
+// longer than the column breaks where it must, still shown whole); what is told to screen readers and
+// copied is the address as stored.
+TEST_F(EmployeeCardsTest, TheCardBreaksAnAddressAtItsAtSignOrADot) {
+    HomeScreen* screen = openHome();
+    const struct {
+        const char* address;
+        bool namesFit; // every piece between the marks fits the column
+    } cases[] = {
+        {"asha.verma@pelmora.test", true},
+        {"bhavesh.patel.longer.name@pelmora-demo.test", true},
+        {"a.verma@hr.pelmora.co.in", true},
+        {"verma@pelmora-enterprise-solutions.test", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        const QString address = QString::fromLatin1(c.address);
+        QJsonObject user = userDocument();
+        user.insert(QStringLiteral("email"), str(address));
+        pollUser(user);
+        IdCardView* card = openCard(screen);
+        ASSERT_NE(card, nullptr);
+        auto* value = card->findChild<ClampedLabel*>(QStringLiteral("emailValue"));
+        ASSERT_NE(value, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return value->width() > 0 && value->visibleLines().size() > 1; }))
+            << value->width(); // too wide for the half-width column
+        const QStringList lines = value->visibleLines();
+        EXPECT_EQ(lines.join(QString()).toStdString(), address.toStdString());
+        if (c.namesFit)
+            for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+                EXPECT_TRUE(lines[i].endsWith(QLatin1Char('@')) || lines[i].endsWith(QLatin1Char('.')))
+                    << lines.join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(value->text().toStdString(), address.toStdString());
+        EXPECT_EQ(value->accessibleName().toStdString(), address.toStdString());
+        EXPECT_GE(value->height(), value->heightForWidth(value->width()));
+        dialog(QStringLiteral("companyAndIdCardDialog"))->finish();
+        ASSERT_TRUE(waitUntil([&] { return dialog(QStringLiteral("companyAndIdCardDialog")) == nullptr; }));
     }
 }
 

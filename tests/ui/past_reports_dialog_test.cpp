@@ -1,6 +1,8 @@
 #include "core/clock.h"
 #include "dialogs/past_reports/past_reports_dialog.h"
+#include "settings.h"
 #include "support/cloud_app_fixture.h"
+#include "support/failure_page_checks.h"
 #include "support/load_faults.h"
 #include "widgets/elided_label.h"
 #include "widgets/line_icons.h"
@@ -13,6 +15,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTest>
 #include <QTextBlock>
 
@@ -164,10 +167,8 @@ TEST_F(PastReportsTest, AFailedReadIsNoMissingReportAndCanBeRetried) {
         ASSERT_TRUE(waitUntil([&] { return !d->isReading(); }));
         EXPECT_EQ(d->shownPage(), d->failurePage());
         EXPECT_FALSE(d->noReportPage()->isVisible());
-        EXPECT_EQ(d->failurePage()->messageLabel()->text(),
-                  QStringLiteral("The report for 07 Mar 2031 could not be loaded."));
-        EXPECT_TRUE(d->failurePage()->reasonLabel()->text().startsWith(QStringLiteral("Reason: ")));
-        EXPECT_LE(d->failurePage()->reasonLabel()->text().size(), 320);
+        expectFailureShown(d->failurePage(), QString::fromUtf8(f.words),
+                           QStringLiteral("The report for 07 Mar 2031 could not be loaded."), "GET");
 
         clearLoadFault(kit, *cloud);
         QPushButton* retry = d->failurePage()->retryButton();
@@ -176,6 +177,61 @@ TEST_F(PastReportsTest, AFailedReadIsNoMissingReportAndCanBeRetried) {
         ASSERT_TRUE(waitUntil([&] { return !d->isReading(); }));
         EXPECT_EQ(d->shownPage(), d->reportPage());
         EXPECT_EQ(d->descriptionView()->text(), QStringLiteral("Shipped"));
+        QTest::mouseClick(d->closeButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return d.isNull(); }));
+    }
+}
+
+// The page opens with what went wrong, told apart by how the read failed (never by its message), then
+// the detail: the exchange's method and address, without the key even where the server quotes it.
+TEST_F(PastReportsTest, AFailedReadSaysWhatWentWrongInPlainWords) {
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 nobody = closed.serverPort();
+    closed.close(); // a port nothing listens on: the connection is refused
+
+    DevCloud::Fault busy;
+    busy.status = 503;
+    busy.body = QStringLiteral(R"({"error":{"code":503,"message":"overloaded while serving key=%1"}})")
+                    .arg(Settings::instance().apiKey())
+                    .toUtf8();
+    busy.times = -1;
+    DevCloud::Fault late;
+    late.delayMs = 900;
+    late.times = -1;
+    const struct {
+        const char* name;
+        std::optional<DevCloud::Fault> fault; // none: the server cannot be reached
+        const char* words;
+        const char* detail; // a part of the detail
+    } cases[] = {
+        {"refused", std::nullopt, "The server could not be reached.", "ConnectionRefused"},
+        {"no answer in time", late, "The server did not answer in time.", "timed out"},
+        {"status 503", busy, "The server answered with an error (HTTP 503).", "HTTP 503"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.fault) {
+            useShortDeadline(kit, *cloud);
+            cloud->injectFault("GET", QStringLiteral("/reports/"), *c.fault);
+        } else {
+            FirestoreKit::Config unreachable;
+            unreachable.restBase =
+                QString(cloud->documentRestBase())
+                    .replace(QString::number(QUrl(cloud->baseUrl()).port()), QString::number(nobody));
+            unreachable.apiKey = Settings::instance().apiKey();
+            unreachable.deadline = std::chrono::seconds(30);
+            kit.configure(unreachable);
+        }
+        QPointer<PastReportsDialog> d = open();
+        ASSERT_TRUE(d);
+        ASSERT_EQ(d->shownPage(), d->failurePage());
+        expectFailureShown(d->failurePage(), QString::fromUtf8(c.words),
+                           QStringLiteral("The report for 07 Mar 2031 could not be loaded."), "GET");
+        EXPECT_TRUE(d->failurePage()->detailLabel()->text().contains(QLatin1String(c.detail)))
+            << d->failurePage()->detailLabel()->text().toStdString();
+        EXPECT_TRUE(d->failurePage()->detailLabel()->text().contains(QStringLiteral("/reports/2031-3-7")));
+        clearLoadFault(kit, *cloud);
         QTest::mouseClick(d->closeButton(), Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return d.isNull(); }));
     }

@@ -2,6 +2,7 @@
 #include "dialogs/report/report_dialog.h"
 #include "providers/company_provider.h"
 #include "support/cloud_app_fixture.h"
+#include "support/failure_page_checks.h"
 #include "support/load_faults.h"
 #include "widgets/load_failure_page.h"
 #include "widgets/long_text_view.h"
@@ -146,6 +147,9 @@ TEST_F(ReportDialogTest, OpensInTheStateTheStoredReportCallsFor) {
          true, "Daily Work Report", grey, "Submit Report", "", true, false},
         {"mandatory", QJsonObject{{"timestamp", integer(mondayEvening - minute)}}, std::nullopt, false,
          "Edit Daily Work Report", "Mandatory • Cannot be skipped", "Update Report", "", true, true},
+        {"a limit of billions of minutes", QJsonObject{{"timestamp", integer(mondayEvening - 10 * minute)}},
+         153722867280912, true, "Edit Daily Work Report", "Editable for more than 24 hours remaining",
+         "Update Report", "", true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,9 +195,8 @@ TEST_F(ReportDialogTest, AFailedReadLetsNothingOverwriteTheStoredReport) {
         EXPECT_TRUE(log.contains(QStringLiteral("Error loading existing report: ")));
         ASSERT_TRUE(d->loadError());
         EXPECT_TRUE(d->failurePage()->isVisible());
-        EXPECT_EQ(d->failurePage()->messageLabel()->text(),
-                  QStringLiteral("The stored report could not be loaded."));
-        EXPECT_TRUE(d->failurePage()->reasonLabel()->text().startsWith(QStringLiteral("Reason: ")));
+        expectFailureShown(d->failurePage(), QString::fromUtf8(f.words),
+                           QStringLiteral("The stored report could not be loaded."), "GET");
         // Nothing to type into and nothing to submit.
         EXPECT_FALSE(d->textField()->isVisible());
         EXPECT_FALSE(d->submitButton()->isVisible());

@@ -2,6 +2,7 @@
 
 #include "dialogs/salary/pc_salary_report_dialog.h"
 #include "dialogs/salary/salary_row_card.h"
+#include "support/failure_page_checks.h"
 #include "support/load_faults.h"
 #include "widgets/line_icons.h"
 #include "widgets/load_failure_page.h"
@@ -91,6 +92,16 @@ TEST_F(SalaryDialogTest, TheQuickActionOpensTheReportWhichLoadsAfterItsFirstFram
         EXPECT_FALSE(control->accessibleName().isEmpty()) << control->objectName().toStdString();
         EXPECT_EQ(control->focusPolicy() & Qt::TabFocus, Qt::TabFocus) << control->objectName().toStdString();
     }
+
+    // The title is shown whole, wrapped at word boundaries, as high as its lines.
+    auto* title = w->findChild<ElidedLabel*>(QStringLiteral("salaryTitle"));
+    ASSERT_NE(title, nullptr);
+    const QString shown = title->shownText();
+    EXPECT_FALSE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_EQ(shown.split(QLatin1Char('\n')).join(QLatin1Char(' ')).toStdString(),
+              "My Salary & Attendance Report");
+    EXPECT_GE(title->height(),
+              int(shown.split(QLatin1Char('\n')).size()) * title->fontMetrics().lineSpacing());
 
     QTest::mouseClick(w->closeButton(), Qt::LeftButton);
     EXPECT_TRUE(waitUntil([&] { return dialog(QStringLiteral("salaryReportDialog")) == nullptr; }));
@@ -200,9 +211,8 @@ TEST_F(SalaryDialogTest, AFailedLoadIsShownAsSuchAndCanBeRetried) {
         ASSERT_TRUE(w->loadError());
         EXPECT_EQ(w->shownListPage(), w->failurePage());
         EXPECT_FALSE(w->emptyText()->isVisible());
-        EXPECT_EQ(w->failurePage()->messageLabel()->text(),
-                  QStringLiteral("The attendance and salary records could not be loaded."));
-        EXPECT_TRUE(w->failurePage()->reasonLabel()->text().startsWith(QStringLiteral("Reason: ")));
+        expectFailureShown(w->failurePage(), QString::fromUtf8(f.words),
+                           QStringLiteral("The attendance and salary records could not be loaded."), "POST");
         EXPECT_FALSE(w->downloadButton()->isEnabled());
 
         testing_support::clearLoadFault(kit, *cloud);

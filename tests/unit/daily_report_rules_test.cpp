@@ -197,6 +197,9 @@ TEST(ReportEditWindow, RemainingTimeText) {
         {1 * second, "00:01"},
         {999, "00:00"},
         {0, "00:00"},
+        {24 * 60 * minute, "1440:00"},
+        {24 * 60 * minute + 1, "more than 24 hours"}, // nobody counts further
+        {std::numeric_limits<qint64>::max(), "more than 24 hours"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(formatDuration(c.ms), QString::fromUtf8(c.text)) << c.ms;
@@ -214,6 +217,7 @@ TEST(ReportDialogTexts, SubtitleTitleButtonAndHintFollowTheState) {
         return l;
     };
     const QString grey = QStringLiteral("Submit your daily summary & completed tasks");
+    constexpr qint64 maxLimit = std::numeric_limits<qint64>::max();
     const struct {
         const char* name;
         ReportLook look;
@@ -232,6 +236,14 @@ TEST(ReportDialogTexts, SubtitleTitleButtonAndHintFollowTheState) {
          Subtitle::Tone::Red, "Edit Daily Work Report", "Update Report"},
         {"locked under limit 0", look(true, false, true, std::nullopt, 0),
          "Editing window expired (0 mins limit)", Subtitle::Tone::Red, "Edit Daily Work Report",
+         "Update Report"},
+        {"a limit of billions of minutes",
+         look(true, true, true, decideEditWindow(0, 5'000'000'000, 10 * minute).remainingMs, 5'000'000'000),
+         "Editable for more than 24 hours remaining", Subtitle::Tone::Orange, "Edit Daily Work Report",
+         "Update Report"},
+        {"the largest limit",
+         look(true, true, true, decideEditWindow(0, maxLimit, 10 * minute).remainingMs, maxLimit),
+         "Editable for more than 24 hours remaining", Subtitle::Tone::Orange, "Edit Daily Work Report",
          "Update Report"},
     };
     for (const auto& c : cases) {

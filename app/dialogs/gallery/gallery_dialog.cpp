@@ -134,13 +134,13 @@ QCoro::Task<> GalleryView::buildContent() {
     showReading();
 
     QList<ScreenshotModel> records;
-    std::optional<QString> failure;
+    std::optional<FailureWords> failure;
     try {
         ++m_readCount;
         records = co_await readScreenshots(m_sources.database, mobile, dayWindow(date));
     } catch (const std::exception& e) {
-        failure = errorText(e);
-        logLine(QStringLiteral("Gallery: screenshots read failed: ") + *failure);
+        failure = failureWordsOf(e);
+        logLine(QStringLiteral("Gallery: screenshots read failed: ") + errorText(e));
     }
     // The reply and what was decoded from it are gone: give their pages back.
     returnFreedMemory();
@@ -183,7 +183,7 @@ void GalleryView::showEmpty() {
     m_stack->setCurrentWidget(m_empty);
 }
 
-void GalleryView::showFailure(const QString& error) {
+void GalleryView::showFailure(const FailureWords& error) {
     m_content = Content::Failed;
     m_failure->showFailure(QStringLiteral("The screenshots could not be loaded."), error);
     m_stack->setCurrentWidget(m_failure);

@@ -2,6 +2,7 @@
 
 #include "dialogs/gallery/gallery_rules.h"
 #include "widgets/date_picker.h"
+#include "widgets/failure_words.h"
 
 #include <QCoroTask>
 #include <QDate>
@@ -72,7 +73,7 @@ private:
     QCoro::Task<> chooseDate();
     void showReading();
     void showEmpty();
-    void showFailure(const QString& error);
+    void showFailure(const FailureWords& error);
     void showDay();
 
     GallerySources m_sources;

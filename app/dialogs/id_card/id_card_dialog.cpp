@@ -48,8 +48,7 @@ QWidget* borderedBox(const char* name) {
 }
 
 // A value of the grid, bold: shown whole, wrapped onto further lines where the half-width column is too
-// narrow for it (a salary with its "(Monthly)", a long e-mail address, broken anywhere when it has no
-// spaces).
+// narrow for it (a salary with its "(Monthly)", a long e-mail address).
 ClampedLabel* wrappedValue(const QString& text, const char* name) {
     constexpr int enoughLines = 8; // a value is cut to text_limits::shownName characters before
     auto* label = new ClampedLabel(enoughLines);
@@ -60,8 +59,10 @@ ClampedLabel* wrappedValue(const QString& text, const char* name) {
     return label;
 }
 
-// `_idCardItem`: the icon in the accent beside the label (small, grey) and the value (bold, wrapped).
-QWidget* idCardItem(LineIcon icon, const QString& label, const QString& value, const char* valueName) {
+// `_idCardItem`: the icon in the accent beside the label (small, grey) and the value (bold, wrapped;
+// only after `breaksOnlyAfter` when given).
+QWidget* idCardItem(LineIcon icon, const QString& label, const QString& value, const char* valueName,
+                    const QString& breaksOnlyAfter = {}) {
     auto* item = new QWidget;
     auto* row = new QHBoxLayout(item);
     row->setContentsMargins(0, 0, 0, 0);
@@ -70,7 +71,9 @@ QWidget* idCardItem(LineIcon icon, const QString& label, const QString& value, c
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
     texts->addWidget(textLabel(label, 11, false, greyText, QStringLiteral("idCardItemLabel")));
-    texts->addWidget(wrappedValue(value, valueName));
+    ClampedLabel* shown = wrappedValue(value, valueName);
+    shown->setBreaksOnlyAfter(breaksOnlyAfter);
+    texts->addWidget(shown);
     row->addLayout(texts, 1);
     return item;
 }
@@ -343,8 +346,10 @@ QWidget* IdCardView::buildGrid(const IdCardSnapshot& snapshot) {
     rows->addWidget(
         idCardGridRow(idCardItem(LineIcon::Phone, QStringLiteral("Mobile"),
                                  textOrNotAvailable(user ? user->mobileNumber : std::nullopt), "mobileValue"),
+                      // An address breaks after its "@" or a dot, never inside a name.
                       idCardItem(LineIcon::Email, QStringLiteral("Email"),
-                                 textOrNotAvailable(user ? user->email : std::nullopt), "emailValue")));
+                                 textOrNotAvailable(user ? user->email : std::nullopt), "emailValue",
+                                 QStringLiteral("@."))));
     return box;
 }
 

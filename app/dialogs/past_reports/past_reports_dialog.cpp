@@ -154,12 +154,12 @@ QCoro::Task<> PastReportsDialog::read(QDate date, quint64 generation) {
     QPointer<PastReportsDialog> self(this);
     FirestoreKit* database = m_database;
     std::optional<QVariantMap> fields;
-    std::optional<QString> failure;
+    std::optional<FailureWords> failure;
     try {
         fields = co_await database->get(reportDocumentPath(m_mobileNumber, date));
     } catch (const std::exception& e) {
         logLine(QStringLiteral("Past report read failed: ") + errorText(e));
-        failure = errorText(e);
+        failure = failureWordsOf(e);
     }
     if (!self || generation != m_generation) co_return;
     if (failure) {

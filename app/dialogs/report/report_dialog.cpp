@@ -328,10 +328,12 @@ QCoro::Task<> ReportDialog::loadExistingReport() {
     build();
     std::optional<QVariantMap> data;
     std::optional<QString> failure;
+    std::optional<FailureWords> failureWords;
     try {
         data = co_await database->get(path);
     } catch (const std::exception& e) {
         failure = errorText(e);
+        failureWords = failureWordsOf(e);
         logLine(QStringLiteral("Error loading existing report: ") + *failure);
     }
     if (!self) co_return;
@@ -340,7 +342,7 @@ QCoro::Task<> ReportDialog::loadExistingReport() {
         // Only a missing document is a new report: one that could not be read may exist, and writing
         // a new one would replace it. Nothing can be written until a read succeeds.
         m_loadError = failure;
-        m_failure->showFailure(QStringLiteral("The stored report could not be loaded."), *failure);
+        m_failure->showFailure(QStringLiteral("The stored report could not be loaded."), *failureWords);
         build();
         m_failure->retryButton()->setFocus();
         co_return;

@@ -9,8 +9,9 @@
 #include <limits>
 
 namespace {
-constexpr qint64 minuteMs = 60000;
 constexpr qint64 secondMs = 1000;
+constexpr qint64 minuteMs = 60 * secondMs;
+constexpr qint64 dayMs = 24 * 60 * minuteMs;
 constexpr qint64 maxMs = std::numeric_limits<qint64>::max();
 constexpr qint64 minMs = std::numeric_limits<qint64>::min();
 
@@ -52,6 +53,8 @@ std::optional<qint64> remainingAtTick(qint64 submittedAtMs, qint64 limitMinutes,
 
 QString formatDuration(qint64 ms) {
     if (ms < 0) ms = 0;
+    // Past a day nobody counts the minutes (a company may allow years): the text stays short.
+    if (ms > dayMs) return QStringLiteral("more than 24 hours");
     const qint64 seconds = ms / secondMs;
     return QStringLiteral("%1:%2")
         .arg(seconds / 60, 2, 10, QLatin1Char('0'))

@@ -25,7 +25,8 @@ EditWindow decideEditWindow(std::optional<qint64> submittedAtMs, qint64 limitMin
 // "00:01" has been shown).
 std::optional<qint64> remainingAtTick(qint64 submittedAtMs, qint64 limitMinutes, qint64 nowMs);
 
-// "mm:ss" of a duration: the whole minutes (all of them, so 65 minutes read "65") and the seconds.
+// "mm:ss" of a duration up to a day: the whole minutes (all of them, so 65 minutes read "65") and the
+// seconds. A longer one reads "more than 24 hours".
 QString formatDuration(qint64 ms);
 
 // The most a report may hold, in characters: a day's summary. A longer stored report (written by

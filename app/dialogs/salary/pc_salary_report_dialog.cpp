@@ -150,6 +150,8 @@ void PcSalaryReportDialogWidget::build() {
     auto* header = new DialogHeader(LineIcon::Receipt, green, 24, 18);
     header->titleLabel()->setText(QStringLiteral("My Salary & Attendance Report"));
     header->titleLabel()->setObjectName(QStringLiteral("salaryTitle"));
+    // The window's 420 pixels hold no line of it beside the buttons: it wraps rather than being cut.
+    header->titleLabel()->setWrapping(QString());
     m_info = header->addButton(LineIcon::Info, QStringLiteral("Salary Calculation Breakdown"), infoBlue);
     m_info->setObjectName(QStringLiteral("salaryInfoButton"));
     m_close = header->addButton(LineIcon::Close, QStringLiteral("Close"), grey);
@@ -192,13 +194,6 @@ void PcSalaryReportDialogWidget::build() {
     empty->setWordWrap(true);
     m_listArea->addWidget(empty);
     m_rowsScroll = dialogScrollArea(QStringLiteral("salaryRowsScroll"), QStringLiteral("Days of the month"));
-    m_rowsScroll->setStyleSheet(
-        m_rowsScroll->styleSheet() +
-        QStringLiteral(" QScrollBar:vertical { background: transparent; width: 6px; margin: 2px 0; }"
-                       "QScrollBar::handle:vertical { background: rgba(0,0,0,45); border-radius: 3px; "
-                       "min-height: 30px; }"
-                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     m_rowsHolder = new QWidget;
     m_rowsHolder->setObjectName(QStringLiteral("salaryRows"));
     m_rowsHolder->setAutoFillBackground(false);
@@ -376,7 +371,8 @@ QCoro::Task<> PcSalaryReportDialogWidget::fetchSalaryData() {
                 m_loadedYear.reset();
                 m_loadError = errorText(e);
                 m_failure->showFailure(
-                    QStringLiteral("The attendance and salary records could not be loaded."), *m_loadError);
+                    QStringLiteral("The attendance and salary records could not be loaded."),
+                    failureWordsOf(e));
                 showRows();
             }
         }

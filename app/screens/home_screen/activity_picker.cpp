@@ -8,7 +8,6 @@
 #include <QSignalBlocker>
 
 namespace {
-constexpr int popupMaxWidth = 300;
 constexpr int popupMaxHeight = 290;
 } // namespace
 
@@ -33,9 +32,20 @@ ActivityCombo::ActivityCombo(QWidget* parent)
 
 void ActivityCombo::showPopup() {
     QComboBox::showPopup();
-    if (QWidget* popup = view() ? view()->window() : nullptr; popup && popup != window()) {
-        popup->resize(qMin(popup->width(), popupMaxWidth), qMin(popup->height(), popupMaxHeight));
+    QWidget* popup = view() ? view()->window() : nullptr;
+    if (!popup || popup == window()) return;
+    // As wide as the box at least (a narrower list reads as cut off), at most 290 high; a list opened
+    // above the box keeps its lower edge at the box.
+    QRect shown = popup->geometry();
+    shown.setWidth(qMax(shown.width(), width()));
+    if (shown.height() > popupMaxHeight) {
+        const bool above = shown.bottom() < mapToGlobal(QPoint(0, 0)).y();
+        if (above)
+            shown.setTop(shown.bottom() - popupMaxHeight + 1);
+        else
+            shown.setHeight(popupMaxHeight);
     }
+    popup->setGeometry(shown);
 }
 
 void ActivityCombo::paintEvent(QPaintEvent* event) {

@@ -7,7 +7,8 @@
 
 #include <optional>
 
-// The drop-down of the current activity: always enabled, its pop-up at most 300 × 290 and scrolling.
+// The drop-down of the current activity: always enabled, its pop-up as wide as the box, at most 290
+// high and scrolling.
 class ActivityCombo : public QComboBox {
 public:
     explicit ActivityCombo(QWidget* parent = nullptr);

@@ -136,12 +136,17 @@ void StatTile::paintEvent(QPaintEvent* event) {
     if (!surelyFits(metrics, m_data.valueText, line.width())) {
         p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
                    metrics.elidedText(m_data.valueText, Qt::ElideRight, line.width()));
+        m_lastValueDrawing = ValueDrawing::Elided;
         return;
     }
     // The clock's value changes every second: its glyphs are placed by their advances, without the
     // text layout (shaping is most of a second's paint).
-    if (isClockText(m_data.valueText) && drawClockText(p, line)) return;
+    if (isClockText(m_data.valueText) && drawClockText(p, line)) {
+        m_lastValueDrawing = ValueDrawing::Glyphs;
+        return;
+    }
     p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, m_data.valueText);
+    m_lastValueDrawing = ValueDrawing::Layout;
 }
 
 bool StatTile::drawClockText(QPainter& p, const QRect& line) const {

@@ -34,6 +34,11 @@ public:
     // The line the value is drawn in, and all a new value repaints.
     QRect valueRect() const;
 
+    // How the last paint drew the value: a clock value from its glyphs, without the text layout; any
+    // other through the layout; one that may not fit elided. None before the first paint.
+    enum class ValueDrawing { None, Glyphs, Layout, Elided };
+    ValueDrawing lastValueDrawing() const { return m_lastValueDrawing; }
+
     QSize sizeHint() const override { return {180, 56}; }
 
 protected:
@@ -58,4 +63,5 @@ private:
         QRawFont raw;
     };
     mutable std::optional<ValueFont> m_valueFont;
+    ValueDrawing m_lastValueDrawing = ValueDrawing::None;
 };
