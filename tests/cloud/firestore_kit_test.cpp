@@ -156,6 +156,8 @@ TEST_F(FirestoreKitTest, AFailureTellsHowItFailedAndWhichExchange) {
     garbage.body = "<html>a captive portal</html>";
     DevCloud::Fault largeGarbage = garbage;
     largeGarbage.body = QByteArray(400 * 1024, '[');
+    DevCloud::Fault oversized = garbage; // past the bound of one document
+    oversized.body = QByteArray(5 * 1024 * 1024, ' ');
     const struct {
         const char* name;
         bool query; // else a document read
@@ -170,6 +172,7 @@ TEST_F(FirestoreKitTest, AFailureTellsHowItFailedAndWhichExchange) {
         {"a document that is none", false, garbage, Kind::BadReply, 200},
         {"a query reply that is none", true, garbage, Kind::BadReply, 200},
         {"a large query reply that is none", true, largeGarbage, Kind::BadReply, 200},
+        {"a document past its bound", false, oversized, Kind::CutShort, 200},
     };
     useDeadline(kit, *cloud, std::chrono::milliseconds(300));
     for (const auto& c : cases) {
