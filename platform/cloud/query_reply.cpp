@@ -8,7 +8,9 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <string_view>
 
@@ -26,6 +28,23 @@ QString lastSegment(std::string_view name) {
     return textOf(slash == std::string_view::npos ? name : name.substr(slash + 1));
 }
 
+// Qt's reader refuses a reply nested deeper than this.
+constexpr int32_t deepestNesting = 1024;
+
+[[noreturn]] void refuse(simdjson::error_code error) {
+    throw simdjson::simdjson_error(error);
+}
+
+od::object objectOf(od::value& v) {
+    if (v.current_depth() > deepestNesting) refuse(simdjson::DEPTH_ERROR);
+    return v.get_object();
+}
+
+od::array arrayOf(od::value& v) {
+    if (v.current_depth() > deepestNesting) refuse(simdjson::DEPTH_ERROR);
+    return v.get_array();
+}
+
 // A JSON number as Qt's reader keeps it: a 64-bit integer when it is whole and fits (1.0 and -0
 // included), else a double. Both readers must give the same plain values.
 struct JsonNumber {
@@ -36,28 +55,50 @@ struct JsonNumber {
 };
 
 JsonNumber numberOf(od::value& v) {
-    JsonNumber out;
-    od::number_type type{};
-    if (v.get_number_type().get(type) == simdjson::SUCCESS && type == od::number_type::signed_integer) {
-        out.integral = true;
-        out.integer = v.get_int64();
-        return out;
-    }
-    // Everything else as a double, read from the text (get_number() reads a fraction of more than 19
-    // digits as 0 in this simdjson).
-    const double d = v.get_double();
-    if (std::isfinite(d) && std::trunc(d) == d && d >= -9223372036854775808.0 && d < 9223372036854775808.0) {
-        out.integral = true;
-        out.integer = qint64(d);
-        return out;
-    }
-    out.real = d;
-    return out;
+    // simdjson checks the grammar and refuses what overflows; its value is not used, as this version
+    // misreads some fractions of more than 19 digits. The value comes from the token itself.
+    (void)v.get_double().value();
+    const std::string_view token = v.raw_json_token(); // blanks after it included
+    const char* const end = token.data() + token.size();
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    qint64 whole = 0;
+    const auto asWhole = std::from_chars(token.data(), end, whole);
+    if (asWhole.ec == std::errc() && (asWhole.ptr == end || isBlank(*asWhole.ptr))) return {true, whole, 0};
+    double d = 0;
+    // Out of range is too large, or a non-zero number read as 0: Qt's reader refuses both.
+    if (std::from_chars(token.data(), end, d).ec != std::errc()) refuse(simdjson::NUMBER_ERROR);
+    if (std::trunc(d) == d && d >= -9223372036854775808.0 && d < 9223372036854775808.0)
+        return {true, qint64(d), 0};
+    return {false, 0, d};
 }
 
-bool isType(od::value& v, od::json_type type) {
-    const od::json_type actual = v.type();
-    return actual == type;
+// A value the reader has no use for is read all the same, so that the whole reply is held to one
+// set of rules.
+void passOver(od::value v) {
+    switch (od::json_type(v.type())) {
+    case od::json_type::object:
+        for (od::field member : objectOf(v)) {
+            (void)member.unescaped_key().value();
+            passOver(member.value());
+        }
+        break;
+    case od::json_type::array:
+        for (od::value item : arrayOf(v))
+            passOver(item);
+        break;
+    case od::json_type::string:
+        (void)v.get_string().value();
+        break;
+    case od::json_type::number:
+        (void)numberOf(v);
+        break;
+    case od::json_type::boolean:
+        (void)v.get_bool().value();
+        break;
+    case od::json_type::null:
+        if (!v.is_null().value()) refuse(simdjson::N_ATOM_ERROR);
+        break;
+    }
 }
 
 QVariant plainValue(od::value v);
@@ -93,98 +134,118 @@ constexpr std::array<std::string_view, Kinds> kindKeys = {
     "referenceValue"sv, "geoPointValue"sv,  "bytesValue"sv};
 
 QVariant mapValue(od::value v) {
-    if (!isType(v, od::json_type::object)) return {};
     QVariant fields = QVariantMap();
-    for (od::field member : v.get_object()) {
-        if (member.unescaped_key() != "fields"sv) continue;
+    for (od::field member : objectOf(v)) {
+        const std::string_view key = member.unescaped_key();
         od::value f = member.value();
-        if (isType(f, od::json_type::null))
-            fields = QVariantMap();
-        else if (isType(f, od::json_type::object))
-            fields = plainFields(f.get_object());
-        else
-            fields = QVariant();
+        if (key != "fields"sv) {
+            passOver(f);
+            continue;
+        }
+        const od::json_type type = f.type();
+        if (type == od::json_type::object) {
+            fields = plainFields(objectOf(f));
+            continue;
+        }
+        fields = type == od::json_type::null ? QVariant(QVariantMap()) : QVariant();
+        passOver(f);
     }
     return fields;
 }
 
 QVariant arrayValue(od::value v) {
-    if (!isType(v, od::json_type::object)) return {};
     QVariant values = QVariantList();
-    for (od::field member : v.get_object()) {
-        if (member.unescaped_key() != "values"sv) continue;
+    for (od::field member : objectOf(v)) {
+        const std::string_view key = member.unescaped_key();
         od::value list = member.value();
-        if (isType(list, od::json_type::null)) {
-            values = QVariantList();
-        } else if (isType(list, od::json_type::array)) {
+        if (key != "values"sv) {
+            passOver(list);
+            continue;
+        }
+        const od::json_type type = list.type();
+        if (type == od::json_type::array) {
             QVariantList items;
-            for (od::value item : list.get_array())
+            for (od::value item : arrayOf(list))
                 items.append(plainValue(item));
             values = items;
-        } else {
-            values = QVariant();
+            continue;
         }
+        values = type == od::json_type::null ? QVariant(QVariantList()) : QVariant();
+        passOver(list);
     }
     return values;
 }
 
 QVariant memberValue(Kind kind, od::value v) {
+    const od::json_type type = v.type();
     switch (kind) {
     case String:
-        return isType(v, od::json_type::string) ? QVariant(textOf(v.get_string())) : QVariant();
+        if (type == od::json_type::string) return textOf(v.get_string());
+        break;
     case Integer:
-        if (isType(v, od::json_type::string)) {
+        if (type == od::json_type::string) {
             const auto n = parseWholeNumber(textOf(v.get_string()));
             return n ? QVariant(qint64(*n)) : QVariant();
         }
-        if (isType(v, od::json_type::number)) {
+        if (type == od::json_type::number) {
             const JsonNumber n = numberOf(v);
             return n.integral ? QVariant(n.integer) : QVariant();
         }
-        return {};
+        break;
     case Double:
-        if (isType(v, od::json_type::number)) return numberOf(v).toDouble();
-        if (isType(v, od::json_type::string)) {
+        if (type == od::json_type::number) return numberOf(v).toDouble();
+        if (type == od::json_type::string) {
             // The REST encoding writes the non-finite doubles as text.
             const std::string_view s = v.get_string();
             if (s == "NaN"sv) return qQNaN();
             if (s == "Infinity"sv) return qInf();
             if (s == "-Infinity"sv) return -qInf();
+            return {};
         }
-        return {};
+        break;
     case Boolean:
-        return isType(v, od::json_type::boolean) ? QVariant(bool(v.get_bool())) : QVariant();
+        if (type == od::json_type::boolean) return bool(v.get_bool());
+        break;
     case Timestamp:
-        return isType(v, od::json_type::string)
-                   ? QVariant::fromValue(FirestoreTimestamp{textOf(v.get_string())})
-                   : QVariant();
+        if (type == od::json_type::string)
+            return QVariant::fromValue(FirestoreTimestamp{textOf(v.get_string())});
+        break;
     case Map:
-        return mapValue(v);
+        if (type == od::json_type::object) return mapValue(v);
+        break;
     case Array:
-        return arrayValue(v);
+        if (type == od::json_type::object) return arrayValue(v);
+        break;
     case Reference:
     case GeoPoint:
     case Bytes:
+        passOver(v);
         return QVariant::fromValue(FirestoreOther{textOf(kindKeys[kind])});
     case Null:
     case Kinds:
         break;
     }
+    passOver(v);
     return {};
 }
 
 QVariant plainValue(od::value v) {
-    if (!isType(v, od::json_type::object)) return {};
+    if (od::json_type(v.type()) != od::json_type::object) {
+        passOver(v);
+        return {};
+    }
     std::array<bool, Kinds> present{};
     std::array<QVariant, Kinds> values;
-    for (od::field member : v.get_object()) {
+    for (od::field member : objectOf(v)) {
         const std::string_view key = member.unescaped_key();
-        for (int kind = 0; kind < Kinds; ++kind) {
-            if (key != kindKeys[size_t(kind)]) continue;
-            present[size_t(kind)] = true; // a repeated kind: the last one counts
-            values[size_t(kind)] = memberValue(Kind(kind), member.value());
-            break;
+        const auto kind = std::find(kindKeys.begin(), kindKeys.end(), key);
+        if (kind == kindKeys.end()) {
+            passOver(member.value());
+            continue;
         }
+        const size_t k = size_t(kind - kindKeys.begin());
+        present[k] = true; // a repeated kind: the last one counts
+        values[k] = memberValue(Kind(k), member.value());
     }
     for (int kind = 0; kind < Kinds; ++kind)
         if (present[size_t(kind)]) return values[size_t(kind)];
@@ -193,26 +254,41 @@ QVariant plainValue(od::value v) {
 
 // One reply element: its document, if it carries one. A repeated member: the last one counts.
 std::optional<KitDocument> documentOf(od::value element) {
-    if (!isType(element, od::json_type::object)) return std::nullopt;
+    if (od::json_type(element.type()) != od::json_type::object) {
+        passOver(element);
+        return std::nullopt;
+    }
     std::optional<KitDocument> found;
-    for (od::field member : element.get_object()) {
-        if (member.unescaped_key() != "document"sv) continue;
-        found.reset();
+    for (od::field member : objectOf(element)) {
+        const std::string_view memberKey = member.unescaped_key();
         od::value document = member.value();
-        if (!isType(document, od::json_type::object)) continue;
+        if (memberKey != "document"sv) {
+            passOver(document);
+            continue;
+        }
+        found.reset();
+        if (od::json_type(document.type()) != od::json_type::object) {
+            passOver(document);
+            continue;
+        }
         KitDocument d;
         bool empty = true;
-        for (od::field part : document.get_object()) {
+        for (od::field part : objectOf(document)) {
             empty = false;
             const std::string_view key = part.unescaped_key();
-            if (key == "name"sv) {
-                od::value name = part.value();
-                d.id = isType(name, od::json_type::string) ? lastSegment(name.get_string()) : QString();
-            } else if (key == "fields"sv) {
-                od::value fields = part.value();
-                d.fields =
-                    isType(fields, od::json_type::object) ? plainFields(fields.get_object()) : QVariantMap();
+            od::value value = part.value();
+            const od::json_type type = value.type();
+            if (key == "name"sv && type == od::json_type::string) {
+                d.id = lastSegment(value.get_string());
+                continue;
             }
+            if (key == "fields"sv && type == od::json_type::object) {
+                d.fields = plainFields(objectOf(value));
+                continue;
+            }
+            if (key == "name"sv) d.id = QString();
+            if (key == "fields"sv) d.fields = QVariantMap();
+            passOver(value);
         }
         if (!empty) found = std::move(d);
     }
@@ -243,12 +319,15 @@ QList<KitDocument> decodeWithSimdjson(const QByteArray& body, const DocumentFilt
 
 } // namespace
 
-QList<KitDocument> decodeQueryReply(const QByteArray& body, const DocumentFilter& keep) {
+QList<KitDocument> decodeQueryReply(const QByteArray& body, const DocumentFilter& keep,
+                                    QueryReplyReader* readBy) {
     try {
-        return decodeWithSimdjson(body, keep);
+        QList<KitDocument> documents = decodeWithSimdjson(body, keep);
+        if (readBy) *readBy = QueryReplyReader::Fast;
+        return documents;
     } catch (const simdjson::simdjson_error&) {
-        // Not a list, or JSON that reader refuses (a lone surrogate escape, an unreadable number...):
-        // Qt's reader decides.
+        // Not a list, broken JSON, or JSON beyond the strict grammar: Qt's reader decides.
+        if (readBy) *readBy = QueryReplyReader::Qt;
         return decodeQueryReplyWithQt(body, keep);
     }
 }

@@ -1,6 +1,7 @@
 // The month's salary table from its inputs as the cloud sends them: the screenshot and report query
 // replies, the holiday query reply, the company's and the employee's REST documents. The query replies
-// are also read by Qt's JSON reader: whatever it reads, the fast reader must read the same.
+// are also read by Qt's JSON reader: both must accept and refuse alike and read the same, and the fast
+// reader must be the one that read what it is meant to read.
 // Input: sections separated by a line "==": the month ("2025-12"), screenshots, reports, holidays,
 // company, user.
 #include "../support/plain_values.h"
@@ -21,25 +22,37 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <simdjson.h>
+
 namespace {
 
-// The documents of a query reply; the fast reader checked against Qt's.
+// The documents of a query reply. Both readers accept and refuse alike and give the same documents,
+// and the fast reader reads itself every reply that is strict JSON (simdjson's own validating parser
+// takes it) and that Qt's reader takes.
 QList<KitDocument> documentsOf(const QByteArray& reply) {
     std::optional<QList<KitDocument>> fast;
+    std::optional<QList<KitDocument>> qt;
+    QueryReplyReader readBy{};
     try {
-        fast = decodeQueryReply(reply);
+        fast = decodeQueryReply(reply, {}, &readBy);
     } catch (const KitError&) {
     }
     try {
-        const QList<KitDocument> qt = decodeQueryReplyWithQt(reply);
-        if (!fast || fast->size() != qt.size()) __builtin_trap();
-        for (qsizetype i = 0; i < qt.size(); ++i)
-            if ((*fast)[i].id != qt[i].id || !plain_values::sameDeep((*fast)[i].fields, qt[i].fields))
-                __builtin_trap();
+        qt = decodeQueryReplyWithQt(reply);
     } catch (const KitError&) {
-        // Qt's reader refuses it; the fast one may still read JSON it does not look into.
     }
-    return fast.value_or(QList<KitDocument>());
+    if (fast.has_value() != qt.has_value()) __builtin_trap();
+    if (!qt) return {};
+    if (fast->size() != qt->size()) __builtin_trap();
+    for (qsizetype i = 0; i < qt->size(); ++i)
+        if ((*fast)[i].id != (*qt)[i].id || !plain_values::sameDeep((*fast)[i].fields, (*qt)[i].fields))
+            __builtin_trap();
+    if (readBy != QueryReplyReader::Fast) {
+        simdjson::dom::parser strict;
+        if (strict.parse(reply.constData(), size_t(reply.size())).error() == simdjson::SUCCESS)
+            __builtin_trap();
+    }
+    return *fast;
 }
 
 std::optional<QVariantMap> restFields(const QByteArray& document, MapValues maps) {
