@@ -7,6 +7,8 @@
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
+#include <QEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QTextCharFormat>
@@ -18,6 +20,46 @@
 namespace {
 
 const QColor mutedText(0x9C, 0xA3, 0xAF);
+
+// The month calendar showing where the keyboard is: the chosen day is ringed while the day grid has
+// the focus (the grid's own focus frame is not drawn in the program's look).
+class DayCalendar : public QCalendarWidget {
+public:
+    DayCalendar() {
+        if ((m_days = findChild<QAbstractItemView*>(QStringLiteral("qt_calendar_calendarview"))))
+            m_days->installEventFilter(this);
+    }
+    QAbstractItemView* days() const { return m_days; }
+
+protected:
+    void paintCell(QPainter* painter, const QRect& rect, QDate date) const override {
+        QCalendarWidget::paintCell(painter, rect, date);
+        if (m_days && m_days->hasFocus() && date == selectedDate())
+            app_style::paintFocusRing(*painter, QRectF(rect), 4);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_days && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+            m_days->viewport()->update();
+        return QCalendarWidget::eventFilter(watched, event);
+    }
+
+private:
+    QAbstractItemView* m_days = nullptr;
+};
+
+// The navigation bar's buttons are Tab stops, in the order they are seen, before the days.
+void putNavigationInTabOrder(QCalendarWidget* calendar, QWidget* days) {
+    QWidget* previous = nullptr;
+    for (const char* name : {"qt_calendar_prevmonth", "qt_calendar_monthbutton", "qt_calendar_yearbutton",
+                             "qt_calendar_nextmonth"}) {
+        auto* button = calendar->findChild<QToolButton*>(QLatin1String(name));
+        if (!button) continue;
+        button->setFocusPolicy(Qt::TabFocus);
+        if (previous) QWidget::setTabOrder(previous, button);
+        previous = button;
+    }
+    if (previous && days) QWidget::setTabOrder(previous, days);
+}
 
 // The program's look rather than Qt's: the accent's bar with white chevrons, dark weekends instead of
 // red ones, days that cannot be picked light on white instead of black on grey, and the month menu and
@@ -76,7 +118,7 @@ void styleCalendar(QCalendarWidget* calendar, QDate first, QDate last) {
 
 QCoro::Task<std::optional<QDate>> showDatePicker(QWidget* context, QDate initial, QDate first, QDate last) {
     if (!context) co_return std::nullopt;
-    auto* calendar = new QCalendarWidget;
+    auto* calendar = new DayCalendar;
     calendar->setObjectName(QStringLiteral("datePickerCalendar"));
     calendar->setAccessibleName(QStringLiteral("Select date"));
     calendar->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -87,6 +129,7 @@ QCoro::Task<std::optional<QDate>> showDatePicker(QWidget* context, QDate initial
     calendar->setSelectedDate(qBound(first, initial, last));
     calendar->setMinimumHeight(240);
     styleCalendar(calendar, first, last);
+    putNavigationInTabOrder(calendar, calendar->days());
     // The navigation bar's arrows show only a symbol; the month and year buttons show their text.
     const std::pair<const char*, const char*> parts[] = {{"qt_calendar_prevmonth", "Previous month"},
                                                          {"qt_calendar_nextmonth", "Next month"},
