@@ -173,7 +173,7 @@ void OverlayDialog::handFocusBack() {
     QWidget* before = m_focusBefore;
     if (!canHoldFocus(before) || OverlayKeyboard::isInside(before, this)) before = nullptr;
     if (top) {
-        top->takeFocus(before);
+        top->takeFocus(before == top ? nullptr : before); // the dialog itself is no control
     } else if (before) {
         before->setFocus(Qt::OtherFocusReason);
     } else if (QWidget* first = firstTabStopIn(window)) {
