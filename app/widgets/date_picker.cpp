@@ -47,6 +47,33 @@ private:
     QAbstractItemView* m_days = nullptr;
 };
 
+// Qt draws the month arrows without their focus: the arrow shows a ring while it has the keyboard.
+class ArrowFocus : public QObject {
+public:
+    ArrowFocus(QToolButton* button, LineIcon icon)
+        : QObject(button)
+        , m_plain(lineIcon(icon, Qt::white, 20)) {
+        QPixmap ringed = m_plain.pixmap(QSize(20, 20), button->devicePixelRatioF());
+        QPainter p(&ringed);
+        app_style::paintFocusRing(p, QRectF(QPointF(0, 0), QSizeF(20, 20)), 4, Qt::white);
+        p.end();
+        m_ringed = QIcon(ringed);
+        button->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            static_cast<QToolButton*>(watched)->setIcon(event->type() == QEvent::FocusIn ? m_ringed
+                                                                                         : m_plain);
+        return false;
+    }
+
+private:
+    QIcon m_plain;
+    QIcon m_ringed;
+};
+
 // The navigation bar's buttons are Tab stops, in the order they are seen, before the days.
 void putNavigationInTabOrder(QCalendarWidget* calendar, QWidget* days) {
     QWidget* previous = nullptr;
@@ -96,6 +123,7 @@ void styleCalendar(QCalendarWidget* calendar, QDate first, QDate last) {
         if (auto* button = calendar->findChild<QToolButton*>(QLatin1String(name))) {
             button->setIcon(lineIcon(icon, Qt::white, 20));
             button->setIconSize(QSize(20, 20));
+            new ArrowFocus(button, icon);
         }
     }
     calendar->setStyleSheet(
