@@ -48,14 +48,15 @@ bool WindowActivation::eventFilter(QObject* watched, QEvent* event) {
         scheduleReconcile();
         return false;
     }
-    // A dialog window closing: the window it was over takes the keyboard back, unless the desktop
-    // has given it elsewhere meanwhile.
+    // A dialog window closed by the application: the window it was over takes the keyboard back, unless
+    // the desktop has given it elsewhere meanwhile. (Hidden by the desktop, as with its minimised
+    // owner, it is left alone.)
     QWidget* parent = widget->parentWidget();
-    if (!parent) return false;
+    if (!parent || event->spontaneous()) return false;
     QPointer<QWidget> under = parent->window();
     QPointer<QWidget> closed = widget;
     QTimer::singleShot(0, this, [under, closed] {
-        if (!under || !under->isVisible() || (closed && closed->isVisible())) return;
+        if (!under || !under->isVisible() || under->isMinimized() || (closed && closed->isVisible())) return;
         QWidget* active = QApplication::activeWindow();
         if (!active || active == closed) under->activateWindow();
     });
