@@ -11,6 +11,7 @@
 #include "platform/qt_system_tray.h"
 #include "platform/qt_url_launcher.h"
 #include "platform/qt_window_manager.h"
+#include "platform/window_activation.h"
 #include "platform/windows_idle_clock.h"
 #include "platform/x11_desktop_screenshot.h"
 #include "platform/x11_idle_clock.h"
@@ -34,6 +35,7 @@ HostPlugins PlatformServices::plugins() const {
 }
 
 PlatformServices createPlatformServices(QWidget* topLevelWindow) {
+    WindowActivation::ensureInstalled();
     PlatformServices services;
     services.screenGeometry = std::make_unique<QtScreenGeometry>();
     services.windowManager = std::make_unique<QtWindowManager>(topLevelWindow, *services.screenGeometry);

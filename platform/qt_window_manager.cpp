@@ -12,6 +12,8 @@
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
+#include <utility>
+
 namespace {
 constexpr Qt::WindowStates kNonNormalStates =
     Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
@@ -134,6 +136,9 @@ void QtWindowManager::centre() {
     // window manager has decorated the window).
     w->move(centredTopLeft(w->frameGeometry().size(), display->workArea));
     fitInto(display->workArea);
+    // Centred by its inner size, the decorated window would sit lower by its title bar (and a later
+    // centring, with the frame known, elsewhere): centred again once the frame is known.
+    m_centreOnFrame = w->frameGeometry().size() == w->size();
 }
 
 void QtWindowManager::setTitle(const QString& title) {
@@ -248,13 +253,15 @@ bool QtWindowManager::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::WindowActivate:
         // The frame becomes known some time after the window manager decorated the window; looked
         // at once the event is done (not inside a paint).
-        if (m_refitOnFrame && m_refitDeadline.hasExpired()) m_refitOnFrame = false; // no frame comes
-        if (m_refitOnFrame && !m_refitCheckPending) {
+        if (m_refitDeadline.hasExpired()) m_refitOnFrame = m_centreOnFrame = false; // no frame comes
+        if ((m_refitOnFrame || m_centreOnFrame) && !m_refitCheckPending) {
             m_refitCheckPending = true;
             QTimer::singleShot(0, this, [this] {
                 m_refitCheckPending = false;
-                if (m_refitOnFrame && m_window && m_window->frameGeometry().size() != m_window->size())
-                    fitInto(m_refitArea);
+                if (!m_window || m_window->frameGeometry().size() == m_window->size()) return;
+                if (std::exchange(m_centreOnFrame, false))
+                    m_window->move(centredTopLeft(m_window->frameGeometry().size(), m_refitArea));
+                if (m_refitOnFrame) fitInto(m_refitArea);
             });
         }
         break;

@@ -73,6 +73,7 @@ private:
     bool m_manualDrag = false;
     QPoint m_dragOffset;
     bool m_refitOnFrame = false;
+    bool m_centreOnFrame = false; // centred before the frame was known: centred again when it is
     bool m_refitCheckPending = false;
     QDeadlineTimer m_refitDeadline;
     QRect m_refitArea;

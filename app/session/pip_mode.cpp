@@ -95,7 +95,7 @@ void HomeScreenState::bringDialogsBack() {
         dialog->raise();
         top = dialog;
     }
-    if (top) top->setFocus();
+    if (top) top->takeFocus(); // where it was, else on its first control
 }
 
 void HomeScreenState::showMiniView(bool shown) {

@@ -7,6 +7,8 @@
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
+#include <QEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QTextCharFormat>
@@ -18,6 +20,73 @@
 namespace {
 
 const QColor mutedText(0x9C, 0xA3, 0xAF);
+
+// The month calendar showing where the keyboard is: the chosen day is ringed while the day grid has
+// the focus (the grid's own focus frame is not drawn in the program's look).
+class DayCalendar : public QCalendarWidget {
+public:
+    DayCalendar() {
+        if ((m_days = findChild<QAbstractItemView*>(QStringLiteral("qt_calendar_calendarview"))))
+            m_days->installEventFilter(this);
+    }
+    QAbstractItemView* days() const { return m_days; }
+
+protected:
+    void paintCell(QPainter* painter, const QRect& rect, QDate date) const override {
+        QCalendarWidget::paintCell(painter, rect, date);
+        if (m_days && m_days->hasFocus() && date == selectedDate())
+            app_style::paintFocusRing(*painter, QRectF(rect), 4);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_days && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+            m_days->viewport()->update();
+        return QCalendarWidget::eventFilter(watched, event);
+    }
+
+private:
+    QAbstractItemView* m_days = nullptr;
+};
+
+// Qt draws the month arrows without their focus: the arrow shows a ring while it has the keyboard.
+class ArrowFocus : public QObject {
+public:
+    ArrowFocus(QToolButton* button, LineIcon icon)
+        : QObject(button)
+        , m_plain(lineIcon(icon, Qt::white, 20)) {
+        QPixmap ringed = m_plain.pixmap(QSize(20, 20), button->devicePixelRatioF());
+        QPainter p(&ringed);
+        app_style::paintFocusRing(p, QRectF(QPointF(0, 0), QSizeF(20, 20)), 4, Qt::white);
+        p.end();
+        m_ringed = QIcon(ringed);
+        button->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            static_cast<QToolButton*>(watched)->setIcon(event->type() == QEvent::FocusIn ? m_ringed
+                                                                                         : m_plain);
+        return false;
+    }
+
+private:
+    QIcon m_plain;
+    QIcon m_ringed;
+};
+
+// The navigation bar's buttons are Tab stops, in the order they are seen, before the days.
+void putNavigationInTabOrder(QCalendarWidget* calendar, QWidget* days) {
+    QWidget* previous = nullptr;
+    for (const char* name : {"qt_calendar_prevmonth", "qt_calendar_monthbutton", "qt_calendar_yearbutton",
+                             "qt_calendar_nextmonth"}) {
+        auto* button = calendar->findChild<QToolButton*>(QLatin1String(name));
+        if (!button) continue;
+        button->setFocusPolicy(Qt::TabFocus);
+        if (previous) QWidget::setTabOrder(previous, button);
+        previous = button;
+    }
+    if (previous && days) QWidget::setTabOrder(previous, days);
+}
 
 // The program's look rather than Qt's: the accent's bar with white chevrons, dark weekends instead of
 // red ones, days that cannot be picked light on white instead of black on grey, and the month menu and
@@ -54,6 +123,7 @@ void styleCalendar(QCalendarWidget* calendar, QDate first, QDate last) {
         if (auto* button = calendar->findChild<QToolButton*>(QLatin1String(name))) {
             button->setIcon(lineIcon(icon, Qt::white, 20));
             button->setIconSize(QSize(20, 20));
+            new ArrowFocus(button, icon);
         }
     }
     calendar->setStyleSheet(
@@ -76,7 +146,7 @@ void styleCalendar(QCalendarWidget* calendar, QDate first, QDate last) {
 
 QCoro::Task<std::optional<QDate>> showDatePicker(QWidget* context, QDate initial, QDate first, QDate last) {
     if (!context) co_return std::nullopt;
-    auto* calendar = new QCalendarWidget;
+    auto* calendar = new DayCalendar;
     calendar->setObjectName(QStringLiteral("datePickerCalendar"));
     calendar->setAccessibleName(QStringLiteral("Select date"));
     calendar->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -87,6 +157,7 @@ QCoro::Task<std::optional<QDate>> showDatePicker(QWidget* context, QDate initial
     calendar->setSelectedDate(qBound(first, initial, last));
     calendar->setMinimumHeight(240);
     styleCalendar(calendar, first, last);
+    putNavigationInTabOrder(calendar, calendar->days());
     // The navigation bar's arrows show only a symbol; the month and year buttons show their text.
     const std::pair<const char*, const char*> parts[] = {{"qt_calendar_prevmonth", "Previous month"},
                                                          {"qt_calendar_nextmonth", "Next month"},

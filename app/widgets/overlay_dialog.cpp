@@ -3,6 +3,7 @@
 #include "constant.h"
 #include "widgets/app_style.h"
 #include "widgets/dialog_parts.h"
+#include "widgets/focus_rules.h"
 #include "widgets/overlay_keyboard.h"
 #include "widgets/return_key.h"
 
@@ -38,7 +39,8 @@ OverlayDialog::OverlayDialog(QWidget* window, const Options& options)
     , m_windowMargin(qMax(0, options.windowMargin))
     , m_fillWindow(options.fillWindow)
     , m_fillHeight(options.fillHeight)
-    , m_dismissible(options.barrierDismissible) {
+    , m_dismissible(options.barrierDismissible)
+    , m_escapeDismissible(options.barrierDismissible || options.escapeDismissible) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(options.objectName.isEmpty() ? QStringLiteral("overlayDialog") : options.objectName);
     setFocusPolicy(Qt::StrongFocus);
@@ -139,26 +141,21 @@ void OverlayDialog::finish(const std::optional<QString>& result) {
     handFocusBack();
 }
 
-namespace {
-
-bool canHoldFocus(const QWidget* w) {
-    return w && w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus;
-}
-
-bool isTabStop(const QWidget* w) {
-    return (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisible() && w->isEnabled();
-}
-
-} // namespace
-
 void OverlayDialog::takeFocus(QWidget* preferred) {
-    QWidget* target = this;
-    for (QWidget* w : {preferred, m_lastFocus.data()}) {
-        if (w && OverlayKeyboard::isInside(w, this) && canHoldFocus(w)) {
-            target = w;
-            break;
+    QWidget* target = nullptr;
+    if (preferred == this && canHoldFocus(this)) {
+        target = this; // opening: the first Tab goes to the first control
+    } else {
+        for (QWidget* w : {preferred, m_lastFocus.data()}) {
+            if (w && w != this && OverlayKeyboard::isInside(w, this) && canHoldFocus(w)) {
+                target = w;
+                break;
+            }
         }
     }
+    // Coming back with no control recorded: on its first control, where Enter acts.
+    if (!target) target = firstTabStopIn(this);
+    if (!target) target = this;
     m_lastFocus = target;
     if (!target->hasFocus()) target->setFocus(Qt::OtherFocusReason);
 }
@@ -176,11 +173,11 @@ void OverlayDialog::handFocusBack() {
     QWidget* before = m_focusBefore;
     if (!canHoldFocus(before) || OverlayKeyboard::isInside(before, this)) before = nullptr;
     if (top) {
-        top->takeFocus(before);
+        top->takeFocus(before == top ? nullptr : before); // the dialog itself is no control
     } else if (before) {
         before->setFocus(Qt::OtherFocusReason);
-    } else if (focus) {
-        QWidget::focusNextPrevChild(true); // the window's next control, as Qt does
+    } else if (QWidget* first = firstTabStopIn(window)) {
+        first->setFocus(Qt::OtherFocusReason); // nothing had it before: the window's first control
     }
 }
 
@@ -277,7 +274,7 @@ void OverlayDialog::mousePressEvent(QMouseEvent* event) {
 
 void OverlayDialog::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
-        if (m_dismissible) finish();
+        if (m_escapeDismissible) finish();
         event->accept();
         return;
     }

@@ -50,6 +50,8 @@ public:
         QStringList outlinedButtons;
         // What screen readers call the dialog; the title when empty.
         QString accessibleName;
+        // Escape closes it (result: none), also where a click on the scrim does not.
+        bool escapeDismissible = false;
     };
 
     // Opens the dialog over the top-level window of `context`. Before that, `aboutToOpen` lets the
@@ -110,6 +112,7 @@ private:
     bool m_fillHeight = false;
     QStringList m_keepOpen;
     bool m_dismissible = false;
+    bool m_escapeDismissible = false;
     bool m_finished = false;
     QPointer<QWidget> m_focusBefore; // what had the window's focus when the dialog opened
     QPointer<QWidget> m_lastFocus;   // the last widget inside the dialog with the focus

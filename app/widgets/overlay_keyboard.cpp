@@ -1,5 +1,6 @@
 #include "widgets/overlay_keyboard.h"
 
+#include "widgets/focus_rules.h"
 #include "widgets/overlay_dialog.h"
 
 #include <QApplication>
@@ -86,7 +87,14 @@ void OverlayKeyboard::settleActiveWindow() {
     m_settlePending = false;
     QWidget* window = QApplication::activeWindow();
     OverlayDialog* top = topmost(window);
-    if (!top || isInside(QApplication::focusWidget(), top)) return;
+    if (!top) {
+        // No overlay: a control of the window takes the keyboard the gone widget had (a toast's
+        // button closed with its toast).
+        if (window && !QApplication::focusWidget())
+            if (QWidget* first = firstTabStopIn(window)) first->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (isInside(QApplication::focusWidget(), top)) return;
     const QScopedValueRollback guard(m_settling, true);
     top->takeFocus();
 }

@@ -9,7 +9,8 @@ class QWidget;
 // application: focus that lands under it is taken back into it, and a key aimed at a widget under it
 // (a window without a focus widget, a key sent to a control) is dropped, the focus taken back into the
 // overlay; Escape and Tab still act there. Tab and Shift+Tab cycling is the overlay's own
-// (`OverlayDialog::focusNextPrevChild`).
+// (`OverlayDialog::focusNextPrevChild`). A focus cleared in a window without an overlay (its widget
+// deleted) goes to the window's first control.
 class OverlayKeyboard : public QObject {
     Q_OBJECT
 public:
@@ -28,7 +29,8 @@ private:
     explicit OverlayKeyboard(QObject* parent);
 
     void onFocusChanged(QWidget* old, QWidget* now);
-    // Pulls the focus of the active window back into its topmost overlay when it is elsewhere.
+    // Pulls the focus of the active window back into its topmost overlay when it is elsewhere, or onto
+    // its first control when nothing has it.
     void settleActiveWindow();
 
     bool m_settling = false;

@@ -1,5 +1,5 @@
 // The diagnostics dialog over the main screen: opened from the header and the settings menu, it runs
-// by itself, shows the rows and the banner, copies the report and closes only by its cross.
+// by itself, shows the rows and the banner, copies the report and closes by its cross or Escape.
 #include "cloud/home_fixture.h"
 
 #include "dialogs/diagnostics/diagnostic_dialog.h"
@@ -9,9 +9,12 @@
 #include "support/scoped_home.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 using namespace home_testing;
 
@@ -90,26 +93,36 @@ TEST_F(DiagnosticDialogTest, TheSpeedButtonOpensARunThatEndsGreenAndTheReportCop
     EXPECT_EQ(view->snack()->text(), QStringLiteral("Diagnostic report copied to clipboard!"));
 }
 
-TEST_F(DiagnosticDialogTest, OnlyTheCrossClosesItEvenDuringARunWhichStillFinishes) {
+TEST_F(DiagnosticDialogTest, TheCrossAndEscapeCloseItEvenDuringARunWhichStillFinishes) {
     HomeScreen* screen = openHome();
-    screen->userCard()->settingsMenu()->findChild<QAction*>(QStringLiteral("diagnosticsAction"))->trigger();
-    DiagnosticDialog* view = openDialog();
-    ASSERT_NE(view, nullptr);
-    QPointer<OverlayDialog> overlay = view->overlay();
-    ASSERT_TRUE(waitUntil([&] { return view->state().isRunning(); }));
+    const QString testDocument = QStringLiteral("users/9876543210/diagnostic_test/ping");
+    const std::pair<const char*, std::function<void(DiagnosticDialog*)>> ways[] = {
+        {"the cross", [](DiagnosticDialog* view) { clickCentre(view->closeButton()); }},
+        {"Escape", [](DiagnosticDialog*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+    };
+    for (const auto& [way, close] : ways) {
+        SCOPED_TRACE(way);
+        cloud->removeDocument(testDocument);
+        screen->userCard()
+            ->settingsMenu()
+            ->findChild<QAction*>(QStringLiteral("diagnosticsAction"))
+            ->trigger();
+        DiagnosticDialog* view = openDialog();
+        ASSERT_NE(view, nullptr);
+        QPointer<OverlayDialog> overlay = view->overlay();
+        ASSERT_TRUE(waitUntil([&] { return view->state().isRunning(); }));
 
-    // Neither a press outside the card nor Escape closes it.
-    QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(4, 4));
-    QTest::keyClick(overlay, Qt::Key_Escape);
-    EXPECT_EQ(dialog(QStringLiteral("diagnosticDialog")), overlay.data());
+        // A press outside the card does not close it.
+        QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(4, 4));
+        EXPECT_EQ(dialog(QStringLiteral("diagnosticDialog")), overlay.data());
 
-    EXPECT_EQ(view->closeButton()->accessibleName(), QStringLiteral("Close"));
-    clickCentre(view->closeButton());
-    ASSERT_TRUE(waitUntil([&] { return overlay.isNull(); }));
-    // The run goes on without the dialog: the test document is still written.
-    ASSERT_TRUE(waitUntil([&] {
-        return cloud->documentFields(QStringLiteral("users/9876543210/diagnostic_test/ping")).has_value();
-    }));
+        EXPECT_EQ(view->closeButton()->accessibleName(), QStringLiteral("Close"));
+        ASSERT_TRUE(view->state().isRunning());
+        close(view);
+        ASSERT_TRUE(waitUntil([&] { return overlay.isNull(); }));
+        // The run goes on without the dialog: the test document is still written.
+        ASSERT_TRUE(waitUntil([&] { return cloud->documentFields(testDocument).has_value(); }));
+    }
     EXPECT_FALSE(log.contains(QStringLiteral("ASYNC ERROR")));
 }
 

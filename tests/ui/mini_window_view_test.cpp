@@ -141,3 +141,39 @@ TEST_F(MiniWindowViewTest, TheStopButtonEndsTheSessionAndTheMainViewReturns) {
     EXPECT_TRUE(screen->header()->isVisible());
     EXPECT_FALSE(screen->miniWindow()->isVisible());
 }
+
+// From the keyboard: the header's minimise button gives the mini window, which has the keyboard and
+// takes it round its buttons; Space or Enter on it expands the window, and the keyboard goes back to
+// the button that shrank it.
+TEST_F(MiniWindowViewTest, TakesTheKeyboardAndExpandsOnSpaceOrEnter) {
+    HomeScreen* screen = openHome();
+    HomeScreenState& s = state(screen);
+    startAtHome(screen);
+    app->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app.get()));
+    QWidget* minimise = screen->header()->minimizeButton();
+    MiniWindow* mini = screen->miniWindow();
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {{Qt::Key_Space, Qt::NoModifier},
+                                                              {Qt::Key_Return, Qt::NoModifier},
+                                                              {Qt::Key_Enter, Qt::KeypadModifier}};
+    for (const auto& [key, modifiers] : keys) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        minimise->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(minimise, Qt::Key_Space);
+        ASSERT_TRUE(waitUntil([&] { return s.isPipMode(); }));
+        EXPECT_EQ(QApplication::focusWidget(), mini);
+
+        QStringList round;
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            round << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+        }
+        EXPECT_EQ(round, (QStringList{QStringLiteral("miniExpandButton"), QStringLiteral("miniStopButton"),
+                                      QStringLiteral("miniWindow")}));
+
+        QTest::keyClick(mini, key, modifiers);
+        ASSERT_TRUE(waitUntil([&] { return !s.isPipMode(); }));
+        EXPECT_TRUE(s.isWorking());
+        EXPECT_EQ(QApplication::focusWidget(), minimise);
+    }
+}

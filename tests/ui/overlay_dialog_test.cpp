@@ -260,3 +260,34 @@ TEST(OverlayDialog, ReturnPressesTheFocusedButton) {
     EXPECT_EQ(outcome.value, QStringLiteral("Later"));
     EXPECT_EQ(w.underClicks, 0);
 }
+
+// Whatever closes, the keyboard lands on a control of what is on top, never on a dialog itself or
+// nowhere: a dialog below that never had a control focused, a window that had no focus when the dialog
+// opened, a focused widget that goes away (a toast's button) with no dialog open.
+TEST(OverlayDialog, WhatIsOnTopGetsTheKeyboardOnAControlWhenSomethingCloses) {
+    WindowUnder w;
+    QPointer<OverlayDialog> below =
+        openWith(&w.window, {QStringLiteral("Pick"), QStringLiteral("Close")}, true, QStringLiteral("below"));
+    ASSERT_EQ(QApplication::focusWidget(), below.data()); // opened: on the dialog, Tab goes on from there
+    QPointer<OverlayDialog> above =
+        openWith(&w.window, {QStringLiteral("OK")}, true, QStringLiteral("above"));
+    keyToFocus(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return above.isNull(); }));
+    EXPECT_EQ(QApplication::focusWidget(), below->button(QStringLiteral("Pick")));
+    below->finish();
+    ASSERT_TRUE(waitUntil([&] { return below.isNull(); }));
+
+    w.window.setFocus(); // nothing of the window's controls has it
+    w.window.clearFocus();
+    ASSERT_EQ(QApplication::focusWidget(), nullptr);
+    QPointer<OverlayDialog> dialog = openWith(&w.window, {QStringLiteral("OK")}, true);
+    keyToFocus(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return dialog.isNull(); }));
+    EXPECT_EQ(QApplication::focusWidget(), w.field);
+
+    auto* passing = new QPushButton(QStringLiteral("Undo"), &w.window);
+    passing->show();
+    passing->setFocus();
+    delete passing;
+    EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == w.field; }));
+}

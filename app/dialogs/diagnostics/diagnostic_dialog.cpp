@@ -214,6 +214,7 @@ DiagnosticDialog* DiagnosticDialog::open(QWidget* context, DiagnosticServices se
     o.objectName = QStringLiteral("diagnosticDialog");
     o.accessibleName = QStringLiteral("System Speed & Health Diagnostics");
     o.barrierDismissible = false;
+    o.escapeDismissible = true; // as the close button, which works also during a run
     o.maxWidth = 480;
     o.maxHeightFactor = 0.92;
     o.cardMargins = QMargins(0, 0, 0, 0);

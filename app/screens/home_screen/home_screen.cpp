@@ -19,6 +19,7 @@
 #include "screens/mini_window/mini_window.h"
 #include "session/system_status.h"
 #include "widgets/build_toast.h"
+#include "widgets/focus_rules.h"
 #include "widgets/return_key.h"
 
 #include <QApplication>
@@ -275,6 +276,8 @@ void HomeScreen::refreshStatusBar() {
 
 void HomeScreen::showMode(bool mini) {
     if (m_mini->isVisibleTo(this) == mini) return;
+    // Before the views change: a hidden view's focus moves on by itself.
+    QWidget* const focus = window()->focusWidget();
     // Hidden widgets leave the layout, so the window's minimum size follows the shown view.
     for (QWidget* w : {static_cast<QWidget*>(m_header), static_cast<QWidget*>(m_scroll),
                        static_cast<QWidget*>(m_statusBar)})
@@ -283,6 +286,7 @@ void HomeScreen::showMode(bool mini) {
     m_miniShown.reset(); // the mini window is shown anew with all its values
     // No toast over the mini window's buttons: they wait for the normal window.
     BuildToast::holdBack(this, mini);
+    handKeyboardOver(mini, focus);
     if (!mini) {
         // Back from the mini window: bring the main view up to date.
         m_pinnedShown = m_state->isPinned();
@@ -299,6 +303,22 @@ void HomeScreen::showMode(bool mini) {
         if (QLayout* l = w->layout()) l->activate();
         if (w->isWindow()) break;
     }
+}
+
+void HomeScreen::handKeyboardOver(bool mini, QWidget* focus) {
+    const bool inMini = focus && (focus == m_mini || m_mini->isAncestorOf(focus));
+    if (mini) {
+        // The main view's control with the keyboard gets it back when the window grows again.
+        m_focusBeforeMini = focus && isAncestorOf(focus) && !inMini ? focus : nullptr;
+        // The mini window takes the keyboard, also from a dialog set aside.
+        if (!focus || isAncestorOf(focus) || !canHoldFocus(focus)) m_mini->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // Only where the keyboard was in the mini window or nowhere: a dialog brought back takes it itself.
+    if (!inMini && canHoldFocus(focus)) return;
+    QWidget* target = canHoldFocus(m_focusBeforeMini) ? m_focusBeforeMini.data() : firstTabStopIn(this);
+    m_focusBeforeMini = nullptr;
+    if (target) target->setFocus(Qt::OtherFocusReason);
 }
 
 void HomeScreen::refreshMiniWindow() {

@@ -5,6 +5,8 @@
 #include "screens/screen.h"
 #include "session/home_screen_state.h"
 
+#include <QPointer>
+
 #include <optional>
 
 class ActivityPicker;
@@ -70,6 +72,9 @@ private:
     void refreshAnnouncement();
     void refreshMiniWindow();
     void showMode(bool mini);
+    // The keyboard goes to the mini window when it shows, and back to the main view's control that
+    // had it (else its first control) when the main view returns. `focus`: where it was before.
+    void handKeyboardOver(bool mini, QWidget* focus);
 
     HomeScreenState* m_state;
     HeaderBar* m_header = nullptr;
@@ -81,6 +86,7 @@ private:
     AnnouncementCard* m_announcement = nullptr;
     StatusBar* m_statusBar = nullptr;
     MiniWindow* m_mini = nullptr;
+    QPointer<QWidget> m_focusBeforeMini;
 
     // What the parts show now, so a refresh hands over only what differs.
     struct StatusShown {

@@ -1,8 +1,10 @@
 #include "screens/mini_window/mini_window.h"
 
+#include "widgets/app_style.h"
 #include "widgets/line_icons.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -37,6 +39,9 @@ void setColor(QLabel* l, const QColor& color) {
 MiniWindow::MiniWindow(QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("miniWindow"));
+    setAccessibleName(QStringLiteral("Pelmora mini window"));
+    setAccessibleDescription(QStringLiteral("Space or Enter expands the window"));
+    setFocusPolicy(Qt::TabFocus); // a press starts a drag; the keyboard's focus is given
     setMinimumSize(0, 0);
 
     auto* column = new QVBoxLayout(this);
@@ -94,6 +99,29 @@ void MiniWindow::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), Qt::white);
     p.setPen(QPen(QColor(0xBD, 0xBD, 0xBD), 1));
     p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    if (hasFocus()) app_style::paintFocusRing(p, QRectF(rect()), 0);
+}
+
+void MiniWindow::keyPressEvent(QKeyEvent* event) {
+    // Only the box's own keys: Enter on a button reaches here too, and is that button's.
+    const int key = event->key();
+    if (hasFocus() && !(event->modifiers() & ~Qt::KeypadModifier) &&
+        (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        event->accept();
+        Q_EMIT expandRequested();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void MiniWindow::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void MiniWindow::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void MiniWindow::mousePressEvent(QMouseEvent* event) {

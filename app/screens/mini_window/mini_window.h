@@ -19,6 +19,7 @@ struct MiniWindowValues {
 
 // The 178 × 78 mini window: Wi-Fi state, status and expand button; today's time and the stop button;
 // the session time. A press anywhere outside the buttons followed by a movement drags the window.
+// It takes the keyboard itself: Space or Enter expands it, Tab goes on to its buttons.
 class MiniWindow : public QWidget {
     Q_OBJECT
 public:
@@ -42,6 +43,9 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
