@@ -163,11 +163,7 @@ private slots:
 
 private:
     // A real click at a point of the window (XTEST), which also counts as desktop input.
-    bool clickAt(const QPoint& inWindow) {
-        const QPoint at = app.window().mapToGlobal(inWindow);
-        return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                        QStringLiteral("click"), QStringLiteral("1")});
-    }
+    bool clickAt(const QPoint& inWindow) { return clickAtScreen(app.window().mapToGlobal(inWindow)); }
 
     void setIdleLimitMinutes(double minutes) {
         const QString path = QStringLiteral("users/") + number;

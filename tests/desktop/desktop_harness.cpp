@@ -15,12 +15,15 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QStyleHints>
 #include <QTest>
 #include <QTimer>
 
@@ -59,6 +62,16 @@ bool hasToast(QWidget* window, const QString& message) {
 
 bool xdotool(const QStringList& arguments) {
     return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+bool clickAtScreen(const QPoint& devicePixels) {
+    static QElapsedTimer lastClick;
+    const int apart = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100;
+    if (lastClick.isValid() && !QTest::qWaitFor([&] { return lastClick.elapsed() > apart; }, apart + 1000))
+        return false;
+    lastClick.start();
+    return xdotool({QStringLiteral("mousemove"), QString::number(devicePixels.x()),
+                    QString::number(devicePixels.y()), QStringLiteral("click"), QStringLiteral("1")});
 }
 
 namespace {

@@ -42,6 +42,10 @@ bool hasToast(QWidget* window, const QString& message);
 // Real X input (XTEST), which also resets the desktop's idle time.
 bool xdotool(const QStringList& arguments);
 
+// A real left click (XTEST) at a point of the screen in device pixels; never so soon after the last
+// one that the two would make a double click.
+bool clickAtScreen(const QPoint& devicePixels);
+
 // Gives `window` the X keyboard focus, then presses and releases `key` (an X key name such as "Tab",
 // "shift+Tab", "Escape", "space") through XTEST and waits until the window has received it.
 bool pressKey(QWidget* window, const QString& key);

@@ -23,7 +23,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QStyleHints>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
@@ -49,11 +48,6 @@ QSize xSize(WId window) {
     const auto h = QRegularExpression(QStringLiteral("Height: (\\d+)")).match(out);
     if (!w.hasMatch() || !h.hasMatch()) return {};
     return {w.captured(1).toInt(), h.captured(1).toInt()};
-}
-
-bool clickAt(const QPoint& global) {
-    return xdotool({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
-                    QStringLiteral("click"), QStringLiteral("1")});
 }
 
 } // namespace
@@ -164,7 +158,7 @@ private slots:
         QCOMPARE(home->miniWindow()->sessionLabel()->text(), QStringLiteral("Session: 00:00"));
 
         QWidget* expand = home->miniWindow()->expandButton();
-        QVERIFY(clickAt(expand->mapToGlobal(expand->rect().center())));
+        QVERIFY(clickAtScreen(expand->mapToGlobal(expand->rect().center())));
         QVERIFY(QTest::qWaitFor([&] { return !s.isPipMode(); }, 5000));
         QVERIFY(QTest::qWaitFor([&] { return window()->size() == QSize(420, 700); }, 5000));
         QVERIFY(!window()->windowFlags().testFlag(Qt::FramelessWindowHint));
@@ -239,9 +233,7 @@ private:
     bool openTrayMenu() {
         if (!tray() || !tray()->icon()) return false;
         const QRect icon = tray()->icon()->geometry();
-        // Not so soon after an earlier click that the two make a double click.
-        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
-        if (!clickAt(icon.center())) return false;
+        if (!clickAtScreen(icon.center())) return false;
         return QTest::qWaitFor([&] { return tray()->menu()->isVisible(); }, 5000);
     }
 
@@ -250,8 +242,8 @@ private:
         QMenu* menu = tray()->menu();
         for (QAction* a : menu->actions()) {
             if (a->text() != label) continue;
-            QTest::qWait(100); // the menu is placed and mapped
-            return clickAt(menu->mapToGlobal(menu->actionGeometry(a).center()));
+            if (!QTest::qWaitForWindowExposed(menu, 5000)) return false; // placed and mapped
+            return clickAtScreen(menu->mapToGlobal(menu->actionGeometry(a).center()));
         }
         return false;
     }

@@ -15,11 +15,9 @@
 #include "widgets/line_icons.h"
 #include "widgets/overlay_dialog.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QScreen>
 #include <QScrollArea>
-#include <QStyleHints>
 #include <QTest>
 #include <QWindow>
 
@@ -195,11 +193,6 @@ private:
 
     // A real click at the widget's centre; XTEST takes device pixels.
     bool clickOn(QWidget* w) {
-        // Not so soon after an earlier click that the two make a double click.
-        const int apart = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100;
-        if (lastClick.isValid() &&
-            !QTest::qWaitFor([&] { return lastClick.elapsed() > apart; }, apart + 1000))
-            return false;
         // Scrolled into view first, as a user does where the window is short.
         QList<QScrollArea*> scrolls;
         for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
@@ -216,12 +209,9 @@ private:
         if (!QTest::qWaitFor(inView, 3000)) return false;
         const QPoint logical = w->mapToGlobal(w->rect().center());
         const double ratio = w->screen()->devicePixelRatio();
-        lastClick.start();
-        return xdotool({QStringLiteral("mousemove"), QString::number(std::lround(logical.x() * ratio)),
-                        QString::number(std::lround(logical.y() * ratio)), QStringLiteral("click"),
-                        QStringLiteral("1")});
+        return clickAtScreen(
+            QPoint(int(std::lround(logical.x() * ratio)), int(std::lround(logical.y() * ratio))));
     }
-    QElapsedTimer lastClick;
 
     App app;
     HomeScreen* home = nullptr;

@@ -51,7 +51,8 @@ private slots:
         // Decorated: the frame holds a title bar above the window.
         QVERIFY(QTest::qWaitFor([&] { return frame().top() < window()->geometry().top(); }, 10000));
         // The window manager has the last word on where the frame goes: the place has settled.
-        const QRect before = settledFrame();
+        QRect before;
+        QVERIFY2(settledFrame(&before), "the frame never stayed put");
 
         HomeScreenState& s = home->state();
         QTest::mouseClick(home->header()->minimizeButton(), Qt::LeftButton);
@@ -76,10 +77,10 @@ private:
     QRect frame() { return window()->frameGeometry(); }
 
     // The frame once it has stayed put for a few turns of the event loop.
-    QRect settledFrame() {
+    bool settledFrame(QRect* settled) {
         QRect last = frame();
         int unchanged = 0;
-        QTest::qWaitFor(
+        const bool still = QTest::qWaitFor(
             [&] {
                 const QRect now = frame();
                 unchanged = now == last ? unchanged + 1 : 0;
@@ -87,7 +88,8 @@ private:
                 return unchanged >= 5;
             },
             5000);
-        return last;
+        *settled = last;
+        return still;
     }
 
     QProcess windowManager;
