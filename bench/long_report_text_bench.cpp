@@ -15,6 +15,7 @@
 #include "dialogs/report/report_dialog.h"
 #include "models/daily_report.h"
 #include "platform/cloud/firestore_kit.h"
+#include "stall_meter.h"
 #include "widgets/overlay_dialog.h"
 
 #include <QApplication>
@@ -63,27 +64,6 @@ QString mixedScriptText(qsizetype length, qsizetype paragraph = 0) {
     return text;
 }
 
-// The longest gap between two turns of the event loop while it runs.
-class StallMeter {
-public:
-    StallMeter() {
-        m_ticker.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_ticker, &QTimer::timeout, [this] {
-            m_longest = qMax(m_longest, m_sinceTurn.nsecsElapsed());
-            m_sinceTurn.restart();
-        });
-        m_sinceTurn.start();
-        m_ticker.start(0);
-    }
-    // Up to now, the time since the last turn included.
-    double longestMs() const { return double(qMax(m_longest, m_sinceTurn.nsecsElapsed())) / 1e6; }
-
-private:
-    QTimer m_ticker;
-    QElapsedTimer m_sinceTurn;
-    qint64 m_longest = 0;
-};
-
 bool waitFor(const std::function<bool()>& condition) {
     QElapsedTimer limit;
     limit.start();
@@ -130,6 +110,7 @@ void BM_PastReportsOpen(benchmark::State& state) {
     double gap = 0;
     for (auto _ : state) {
         StallMeter meter;
+        meter.start();
         PastReportsDialog* d = PastReportsDialog::open(&s.window, &s.kit, employee);
         if (!waitFor([d] { return !d->isReading(); })) state.SkipWithError("the read never ended");
         s.window.grab(); // one paint of everything shown
@@ -160,6 +141,7 @@ void BM_ReportDialogOpen(benchmark::State& state) {
     bool inField = false;
     for (auto _ : state) {
         StallMeter meter;
+        meter.start();
         ReportDialog* d = openReportDialog(s);
         if (!d) state.SkipWithError("the read never ended");
         s.window.grab();
@@ -201,6 +183,7 @@ void BM_ReportDialogEditStored(benchmark::State& state) {
         QCoreApplication::processEvents();
         state.ResumeTiming();
         StallMeter meter;
+        meter.start();
         d->editStoredButton()->click();
         QCoreApplication::processEvents();
         s.window.grab();
@@ -237,6 +220,7 @@ void BM_ReportDialogKeystroke(benchmark::State& state) {
         QCoreApplication::processEvents();
         state.ResumeTiming();
         StallMeter meter;
+        meter.start();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
         QCoreApplication::sendEvent(field, &press);
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));

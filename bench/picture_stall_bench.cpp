@@ -6,6 +6,7 @@
 //   build/bench/picture_stall_bench
 #include "devcloud/dev_cloud.h"
 #include "dialogs/id_card/profile_picture_update.h"
+#include "stall_meter.h"
 #include "widgets/picture_loader.h"
 
 #include <QApplication>
@@ -72,32 +73,6 @@ QList<Hostile> hostileSet() {
     set.append({"truncated 48-MP JPEG", phone.left(phone.size() / 2)});
     return set;
 }
-
-// The longest gap between two turns of the event loop while `work` runs.
-class StallMeter {
-public:
-    StallMeter() {
-        m_ticker.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_ticker, &QTimer::timeout, [this] {
-            m_longest = qMax(m_longest, m_sinceTurn.nsecsElapsed());
-            m_sinceTurn.restart();
-        });
-    }
-    void start() {
-        m_longest = 0;
-        m_sinceTurn.start();
-        m_ticker.start(0);
-    }
-    double stopMs() {
-        m_ticker.stop();
-        return double(m_longest) / 1e6;
-    }
-
-private:
-    QTimer m_ticker;
-    QElapsedTimer m_sinceTurn;
-    qint64 m_longest = 0;
-};
 
 // The dev cloud on a thread of its own, as the real cloud is another machine: its serving of a 32 MB
 // file must not count as a stall of the program's UI thread.
