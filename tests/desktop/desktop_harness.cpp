@@ -1,4 +1,5 @@
 #include "desktop_harness.h"
+#include "x11_input_focus.h"
 
 #include "devcloud/demo_pictures.h"
 #include "main.h"
@@ -93,10 +94,12 @@ protected:
 
 bool pressKey(QWidget* window, const QString& key) {
     static KeyReleaseCounter* counter = new KeyReleaseCounter;
-    if (!window->isActiveWindow()) {
+    if (!window->isActiveWindow() || !x11InputFocusIn(window)) {
         window->activateWindow();
         if (!QTest::qWaitForWindowActive(window, 5000)) return false;
     }
+    // Qt counts the window active before the X server has moved its keyboard there.
+    if (!QTest::qWaitFor([window] { return x11InputFocusIn(window); }, 5000)) return false;
     const int before = counter->count;
     if (!xdotool({QStringLiteral("key"), key})) return false;
     if (!QTest::qWaitFor([&] { return counter->count > before; }, 5000)) return false;

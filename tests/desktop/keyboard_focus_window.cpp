@@ -3,6 +3,7 @@
 // mini window expands and after a dialog closes on Escape, a control of what is on top has the
 // keyboard, and Tab and Enter reach it.
 #include "desktop_harness.h"
+#include "x11_input_focus.h"
 
 #include "dialogs/id_card/id_card_dialog.h"
 #include "screens/home_screen/header_bar.h"
@@ -107,7 +108,7 @@ private slots:
             [&] {
                 for (QWidget* w : QApplication::topLevelWidgets())
                     if (auto* f = qobject_cast<QFileDialog*>(w); f && f->isVisible()) files = f;
-                return files && QApplication::activeWindow() == files;
+                return files && QApplication::activeWindow() == files && x11InputFocusIn(files);
             },
             10000));
         // Typed as a person does: the name field offers completions in a popup meanwhile.
@@ -195,6 +196,13 @@ private:
     // Presses and releases `name` (an X key name) through XTEST, to whichever window has the display's
     // keyboard, and waits until the application has received it.
     bool key(const QString& name) {
+        // The window Qt counts active must hold the display's keyboard by itself (nothing here
+        // activates it); Qt counts it active a moment before the X server has moved the keyboard there.
+        if (!QTest::qWaitFor([] { return x11InputFocusIn(QApplication::activeWindow()); }, 5000)) {
+            qWarning("the display's keyboard is not on the window before %s (%s)", qPrintable(name),
+                     qPrintable(describeFocus()));
+            return false;
+        }
         const int before = presses.count;
         if (!xdotool({QStringLiteral("key"), name})) return false;
         if (!QTest::qWaitFor([&] { return presses.count > before; }, 5000)) {

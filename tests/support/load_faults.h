@@ -46,9 +46,10 @@ inline void useDeadline(FirestoreKit& kit, const DevCloud& cloud, std::chrono::m
     kit.configure(c);
 }
 
-// A deadline the late answer misses.
-inline void useShortDeadline(FirestoreKit& kit, const DevCloud& cloud) {
-    useDeadline(kit, cloud, shortKitDeadline);
+// A deadline the late answer misses; for a fault that is answered at once, one a loaded machine meets,
+// so that the failure seen is the fault's own and not a time-out.
+inline void useDeadlineFor(FirestoreKit& kit, const DevCloud& cloud, const DevCloud::Fault& fault) {
+    useDeadline(kit, cloud, fault.delayMs > 0 ? shortKitDeadline : std::chrono::milliseconds(30000));
 }
 
 // The fault gone, and a deadline that a loaded machine meets: the retry that follows must succeed.

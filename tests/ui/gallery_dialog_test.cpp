@@ -23,7 +23,7 @@ using namespace home_testing;
 using testing_support::clearLoadFault;
 using testing_support::LoadFault;
 using testing_support::loadFaults;
-using testing_support::useShortDeadline;
+using testing_support::useDeadlineFor;
 
 namespace {
 
@@ -330,7 +330,7 @@ TEST_F(GalleryTest, WhatOpensDependsOnTheReadTheNumberAndTheCompany) {
     // A failed read is a failure, never an empty day; it can be read again.
     for (const LoadFault& f : loadFaults()) {
         SCOPED_TRACE(f.name);
-        useShortDeadline(kit, *cloud);
+        useDeadlineFor(kit, *cloud, f.fault);
         cloud->injectFault("POST", QStringLiteral(":runQuery$"), f.fault);
         pressScreenshots(screen);
         GalleryView* failed = gallery();

@@ -78,7 +78,9 @@ protected:
     PastReportsDialog* open(DatePicker picker = showDatePicker) {
         PastReportsDialog* d = PastReportsDialog::open(&window, &kit, employee, std::move(picker));
         EXPECT_NE(d, nullptr);
-        if (d) EXPECT_TRUE(waitUntil([d] { return !d->isReading(); }));
+        if (d) {
+            EXPECT_TRUE(waitUntil([d] { return !d->isReading(); }));
+        }
         return d;
     }
 
@@ -160,7 +162,7 @@ TEST_F(PastReportsTest, AFailedReadIsNoMissingReportAndCanBeRetried) {
                                       {QStringLiteral("timestamp"), integer(at(2031, 3, 7, 18, 5))}});
     for (const LoadFault& f : loadFaults()) {
         SCOPED_TRACE(f.name);
-        useShortDeadline(kit, *cloud);
+        useDeadlineFor(kit, *cloud, f.fault);
         cloud->injectFault("GET", QStringLiteral("/reports/"), f.fault);
         QPointer<PastReportsDialog> d = PastReportsDialog::open(&window, &kit, employee);
         ASSERT_TRUE(d);
@@ -212,7 +214,7 @@ TEST_F(PastReportsTest, AFailedReadSaysWhatWentWrongInPlainWords) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.fault) {
-            useShortDeadline(kit, *cloud);
+            useDeadlineFor(kit, *cloud, *c.fault);
             cloud->injectFault("GET", QStringLiteral("/reports/"), *c.fault);
         } else {
             FirestoreKit::Config unreachable;

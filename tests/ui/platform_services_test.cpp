@@ -33,8 +33,7 @@ TEST(PlatformServices, FactoryFillsThePlatformSlotsAndLeavesTheRestEmpty) {
           static_cast<const void*>(table.systemTray), static_cast<const void*>(table.urlLauncher),
           static_cast<const void*>(table.windowManager), static_cast<const void*>(table.idleClock),
           static_cast<const void*>(table.wifiInfo), static_cast<const void*>(table.connectivityProbe),
-          static_cast<const void*>(table.filePicker),
-          static_cast<const void*>(table.clipboard)})
+          static_cast<const void*>(table.filePicker), static_cast<const void*>(table.clipboard)})
         EXPECT_NE(service, nullptr);
 
     // The window manager acts on the given window.

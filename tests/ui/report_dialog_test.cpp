@@ -187,7 +187,7 @@ TEST_F(ReportDialogTest, AFailedReadLetsNothingOverwriteTheStoredReport) {
                               {QStringLiteral("timestamp"), integer(mondayEvening - 61 * minute)}});
     for (const LoadFault& f : loadFaults()) {
         SCOPED_TRACE(f.name);
-        useShortDeadline(kit, *cloud);
+        useDeadlineFor(kit, *cloud, f.fault);
         log.clear();
         cloud->injectFault("GET", QStringLiteral("/reports/"), f.fault);
         ReportDialog* d = open(true);

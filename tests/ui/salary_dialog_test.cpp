@@ -204,7 +204,7 @@ TEST_F(SalaryDialogTest, AFailedLoadIsShownAsSuchAndCanBeRetried) {
     waitForMonth(w, 3, 2024);
     for (const LoadFault& f : testing_support::loadFaults()) {
         SCOPED_TRACE(f.name);
-        testing_support::useShortDeadline(kit, *cloud);
+        testing_support::useDeadlineFor(kit, *cloud, f.fault);
         cloud->injectFault("POST", QStringLiteral("users/9876543210:runQuery$"), f.fault);
         QTest::mouseClick(w->refreshButton(), Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return !w->isLoading(); }));
