@@ -232,9 +232,14 @@ private:
     // A real left click on the icon; true when the menu is open.
     bool openTrayMenu() {
         if (!tray() || !tray()->icon()) return false;
-        const QRect icon = tray()->icon()->geometry();
-        if (!clickAtScreen(icon.center())) return false;
-        return QTest::qWaitFor([&] { return tray()->menu()->isVisible(); }, 5000);
+        // The tray host may still be placing the icon when the first click comes (a loaded machine):
+        // a click that opened nothing is made again where the icon is now.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const QRect icon = tray()->icon()->geometry();
+            if (icon.isEmpty() || !clickAtScreen(icon.center())) return false;
+            if (QTest::qWaitFor([&] { return tray()->menu()->isVisible(); }, 5000)) return true;
+        }
+        return false;
     }
 
     bool chooseTrayEntry(const QString& label) {
