@@ -140,7 +140,8 @@ QCoro::Task<double> MyAuthProvider::calculateTodaySalary(CompanyProvider& compan
         co_await company.mGetCompanyByEmail(user.companyEmail);
         if (!self || !companyStore) co_return 0.0;
     }
-    co_await company.mGetHolidays();
+    // As in the month: the whole read below would wait on the same silent server.
+    if (const std::optional<KitError> silent = co_await company.mGetHolidays()) throw *silent;
     if (!self || !companyStore) co_return 0.0;
 
     const DayWindow window = dayWindow(date);

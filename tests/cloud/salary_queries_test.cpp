@@ -223,13 +223,50 @@ TEST_F(SalaryQueriesTest, DailyEarnings) {
     EXPECT_TRUE(userQueries(QStringLiteral("reports")).isEmpty());
 }
 
-TEST_F(SalaryQueriesTest, DailyEarningsFailWithTheRead) {
+TEST_F(SalaryQueriesTest, DailyEarningsFailWithTheReadAndMeetASilentServerOnce) {
     signIn();
-    DevCloud::Fault fault;
-    fault.status = 500;
-    fault.times = -1;
-    cloud->injectFault("POST", QStringLiteral("users/9876543210:runQuery$"), fault);
-    EXPECT_THROW(run(auth.calculateTodaySalary(company, QDate(2024, 3, 5), employee)), KitError);
+    kit.configure(
+        {cloud->documentRestBase(), Settings::instance().apiKey(), std::chrono::milliseconds(2000)});
+    DevCloud::Fault silent;
+    silent.delayMs = 600'000;
+    silent.times = -1;
+    DevCloud::Fault failing;
+    failing.status = 500;
+    failing.times = -1;
+    DevCloud::Fault unavailable; // once: the holidays read answers 503, the list is kept
+    unavailable.status = 503;
+    const QString holidaysQuery = QStringLiteral("documents:runQuery$");
+    const QString userQuery = QStringLiteral("users/9876543210:runQuery$");
+    const struct {
+        const char* what;
+        QString path;
+        DevCloud::Fault fault;
+        bool fails, noReply;
+        int screenshotReads;
+    } cases[] = {
+        {"the screenshot read fails", userQuery, failing, true, false, 1},
+        {"the screenshot read waits in vain", userQuery, silent, true, true, 1},
+        {"the holidays read waits in vain", holidaysQuery, silent, true, true, 0},
+        {"the holidays read answers 503", holidaysQuery, unavailable, false, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        cloud->clearFaults();
+        cloud->injectFault("POST", c.path, c.fault);
+        cloud->clearRequests();
+        if (c.fails) {
+            try {
+                run(auth.calculateTodaySalary(company, QDate(2024, 3, 5), employee));
+                ADD_FAILURE() << "the day did not fail";
+            } catch (const KitError& e) {
+                EXPECT_EQ(e.gotNoWholeReply(), c.noReply) << e.what();
+            }
+        } else {
+            EXPECT_DOUBLE_EQ(run(auth.calculateTodaySalary(company, QDate(2024, 3, 5), employee)), 162.5);
+        }
+        EXPECT_EQ(requestCount("POST", holidaysQuery), 1);
+        EXPECT_EQ(userQueries(QStringLiteral("screenshots")).size(), c.screenshotReads);
+    }
 }
 
 TEST_F(SalaryQueriesTest, TheMonthAndTheDayCountAReportAlike) {
