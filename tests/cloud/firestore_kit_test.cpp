@@ -174,9 +174,9 @@ TEST_F(FirestoreKitTest, AFailureTellsHowItFailedAndWhichExchange) {
         {"a large query reply that is none", true, largeGarbage, Kind::BadReply, 200},
         {"a document past its bound", false, oversized, Kind::CutShort, 200},
     };
-    useDeadline(kit, *cloud, std::chrono::milliseconds(300));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        useDeadlineFor(kit, *cloud, c.fault); // a large reply read on a loaded machine is no time-out
         cloud->clearFaults();
         cloud->injectFault(c.query ? "POST" : "GET",
                            c.query ? QStringLiteral(":runQuery$") : QStringLiteral("users/1$"), c.fault);

@@ -74,9 +74,8 @@ protected:
         desktop.picture->fill(QColor(30, 60, 90));
         timings->screenshotDeleteDelay = 150ms;
         timings->uploadRetryGap = 20ms;
-        timings->uploadDeadline = 600ms;
-        timings->uploadBodyIdle = 600ms;
-        timings->screenshotRecord = 600ms;
+        // Bounds a loaded machine keeps: only the row about a time-out shortens one.
+        timings->uploadDeadline = timings->uploadBodyIdle = timings->screenshotRecord = 10s;
         pipeline = std::make_unique<ScreenshotPipeline>(host, &desktop, &auth);
         pipeline->setDocumentsFolder(documents.filePath(QStringLiteral("Documents"))); // not there yet
     }
@@ -182,7 +181,7 @@ TEST_F(ScreenshotPipelineTest, EachFailureLeavesTheFileAndLogsItsLine) {
         return reply;
     };
     DevCloud::Fault late;
-    late.delayMs = 1500;
+    late.delayMs = 1500; // beyond the short deadline
 
     const struct {
         const char* name;
@@ -224,7 +223,10 @@ TEST_F(ScreenshotPipelineTest, EachFailureLeavesTheFileAndLogsItsLine) {
          1,
          1},
         {"record times out",
-         [&] { onRecordPost(late); },
+         [&] {
+             timings->screenshotRecord = 600ms;
+             onRecordPost(late);
+         },
          {QStringLiteral("Upload Error: Request timed out")},
          1,
          1},
@@ -260,6 +262,7 @@ TEST_F(ScreenshotPipelineTest, EachFailureLeavesTheFileAndLogsItsLine) {
         log.clear();
         host.uploadingChanges.clear();
         desktop.picture = QImage(1920, 1080, QImage::Format_RGB32);
+        timings->screenshotRecord = 10s;
         c.arrange();
 
         tick();

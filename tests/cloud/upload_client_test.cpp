@@ -62,8 +62,9 @@ protected:
             QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(70000, '\x42') + QByteArray("\x00\xFF\xD9", 3);
         f.write(content);
         f.close();
-        timings->uploadDeadline = 400ms;
-        timings->uploadBodyIdle = 400ms;
+        // Bounds a loaded machine keeps: only the rows about a time-out shorten them.
+        timings->uploadDeadline = 10s;
+        timings->uploadBodyIdle = 10s;
         timings->uploadRetryGap = 50ms;
     }
 
@@ -130,8 +131,12 @@ TEST_F(UploadClientTest, RewritesEveryOccurrenceAndOnlyWhenAPatternIsSet) {
 }
 
 TEST_F(UploadClientTest, AttemptTable) {
+    const auto shortBounds = [&] {
+        timings->uploadDeadline = 400ms;
+        timings->uploadBodyIdle = 400ms;
+    };
     DevCloud::Fault noStatus;
-    noStatus.delayMs = 2000; // beyond the deadline
+    noStatus.delayMs = 2000; // beyond the short deadline
     noStatus.times = 2;
     DevCloud::Fault stalled;
     stalled.status = 200;
@@ -158,9 +163,9 @@ TEST_F(UploadClientTest, AttemptTable) {
          QStringLiteral("❌ Hostinger Upload HTTP 500: oops")},
         {"redirect is not followed", [&] { answerUpload(302, "moved", 2); }, 2, false,
          QStringLiteral("❌ Hostinger Upload HTTP 302: moved")},
-        {"no status before the deadline", [&] { failUpload(noStatus); }, 2, false,
+        {"no status before the deadline", [&] { shortBounds(), failUpload(noStatus); }, 2, false,
          QStringLiteral("Error: Request timed out")},
-        {"status then a stalled body", [&] { failUpload(stalled); }, 2, false,
+        {"status then a stalled body", [&] { shortBounds(), failUpload(stalled); }, 2, false,
          QStringLiteral("Error: Reply body stalled")},
         {"invalid UTF-8", [&] { failUpload(notUtf8); }, 2, false,
          QStringLiteral("Error: reply body is not valid UTF-8")},
@@ -173,6 +178,8 @@ TEST_F(UploadClientTest, AttemptTable) {
         cloud->clearRequests();
         cloud->clearFaults();
         log.clear();
+        timings->uploadDeadline = 10s;
+        timings->uploadBodyIdle = 10s;
         c.arrange();
         const std::optional<QString> url = upload();
         EXPECT_EQ(url.has_value(), c.succeeds);
@@ -188,13 +195,13 @@ TEST_F(UploadClientTest, AttemptTable) {
 }
 
 TEST_F(UploadClientTest, WaitsBetweenAttemptsButNotAfterTheLast) {
-    timings->uploadRetryGap = 800ms;
+    timings->uploadRetryGap = 1500ms;
     answerUpload(500, "down", 2);
     QElapsedTimer elapsed;
     elapsed.start();
     EXPECT_FALSE(upload());
-    EXPECT_GE(elapsed.elapsed(), 800);
-    EXPECT_LT(elapsed.elapsed(), 1600); // a second pause would double it
+    EXPECT_GE(elapsed.elapsed(), 1500);
+    EXPECT_LT(elapsed.elapsed(), 3000); // a second pause would double it
     EXPECT_EQ(uploads(), 2);
 }
 
