@@ -230,6 +230,25 @@ OverlayDialog* dialogNamed(QWidget* window, const QString& name) {
     return nullptr;
 }
 
+bool startWindowManager(QProcess& windowManager) {
+    windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    if (!windowManager.waitForStarted(5000)) return false;
+    return QTest::qWaitFor(
+        [] {
+            QProcess p;
+            p.start(QStringLiteral("xprop"),
+                    {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+            p.waitForFinished(5000);
+            return p.readAllStandardOutput().contains("window id #");
+        },
+        10000);
+}
+
+void stopWindowManager(QProcess& windowManager) {
+    windowManager.terminate();
+    if (!windowManager.waitForFinished(3000)) windowManager.kill();
+}
+
 QString xprop(WId window, const QString& property) {
     QProcess p;
     p.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), property});

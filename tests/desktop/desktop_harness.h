@@ -21,6 +21,7 @@
 #include <memory>
 
 class HomeScreen;
+class QProcess;
 class OverlayDialog;
 
 namespace desktop_harness {
@@ -62,6 +63,11 @@ OverlayDialog* dialogNamed(QWidget* window, const QString& name);
 
 // What `xprop -id WINDOW PROPERTY` prints.
 QString xprop(WId window, const QString& property);
+
+// Starts a window manager (openbox) on the display and waits until it manages windows; it acts on every
+// window of the display while it runs.
+bool startWindowManager(QProcess& windowManager);
+void stopWindowManager(QProcess& windowManager);
 
 class App {
 public:
