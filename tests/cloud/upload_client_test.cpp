@@ -62,10 +62,14 @@ protected:
             QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(70000, '\x42') + QByteArray("\x00\xFF\xD9", 3);
         f.write(content);
         f.close();
-        // Bounds a loaded machine keeps: only the rows about a time-out shorten them.
-        timings->uploadDeadline = 10s;
-        timings->uploadBodyIdle = 10s;
+        setBounds(keptBound);
         timings->uploadRetryGap = 50ms;
+    }
+
+    // A bound a loaded machine keeps: only the rows about a time-out shorten it.
+    static constexpr std::chrono::milliseconds keptBound = 10s;
+    void setBounds(std::chrono::milliseconds bound) {
+        timings->uploadDeadline = timings->uploadBodyIdle = bound;
     }
 
     void answerUpload(int status, const QByteArray& body, int times = 1) {
@@ -131,10 +135,6 @@ TEST_F(UploadClientTest, RewritesEveryOccurrenceAndOnlyWhenAPatternIsSet) {
 }
 
 TEST_F(UploadClientTest, AttemptTable) {
-    const auto shortBounds = [&] {
-        timings->uploadDeadline = 400ms;
-        timings->uploadBodyIdle = 400ms;
-    };
     DevCloud::Fault noStatus;
     noStatus.delayMs = 2000; // beyond the short deadline
     noStatus.times = 2;
@@ -163,9 +163,9 @@ TEST_F(UploadClientTest, AttemptTable) {
          QStringLiteral("❌ Hostinger Upload HTTP 500: oops")},
         {"redirect is not followed", [&] { answerUpload(302, "moved", 2); }, 2, false,
          QStringLiteral("❌ Hostinger Upload HTTP 302: moved")},
-        {"no status before the deadline", [&] { shortBounds(), failUpload(noStatus); }, 2, false,
+        {"no status before the deadline", [&] { setBounds(400ms), failUpload(noStatus); }, 2, false,
          QStringLiteral("Error: Request timed out")},
-        {"status then a stalled body", [&] { shortBounds(), failUpload(stalled); }, 2, false,
+        {"status then a stalled body", [&] { setBounds(400ms), failUpload(stalled); }, 2, false,
          QStringLiteral("Error: Reply body stalled")},
         {"invalid UTF-8", [&] { failUpload(notUtf8); }, 2, false,
          QStringLiteral("Error: reply body is not valid UTF-8")},
@@ -178,8 +178,7 @@ TEST_F(UploadClientTest, AttemptTable) {
         cloud->clearRequests();
         cloud->clearFaults();
         log.clear();
-        timings->uploadDeadline = 10s;
-        timings->uploadBodyIdle = 10s;
+        setBounds(keptBound);
         c.arrange();
         const std::optional<QString> url = upload();
         EXPECT_EQ(url.has_value(), c.succeeds);

@@ -195,9 +195,9 @@ HomeScreen* App::signIn(const QString& number) {
     QTest::mouseClick(login->sendButton(), Qt::LeftButton);
     if (!QTest::qWaitFor([] { return currentScreen<HomeScreen>() != nullptr; }, 10000)) return nullptr;
     HomeScreen* home = currentScreen<HomeScreen>();
-    if (!QTest::qWaitFor([home] { return home->activityPicker()->combo()->count() > 0; }, 10000))
-        return nullptr;
-    return home;
+    const bool ready = QTest::qWaitFor(
+        [home] { return home->state().isMounted() && home->activityPicker()->combo()->count() > 0; }, 10000);
+    return ready ? home : nullptr;
 }
 
 bool App::startSessionAtHome(HomeScreen* home) {

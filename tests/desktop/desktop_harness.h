@@ -21,8 +21,8 @@
 #include <memory>
 
 class HomeScreen;
-class QProcess;
 class OverlayDialog;
+class QProcess;
 
 namespace desktop_harness {
 
@@ -82,7 +82,7 @@ public:
     HostWindow& window() { return *m_window; }
     const PlatformServices& services() const { return m_services; }
 
-    // Signs in `number` (on the bypass list) and waits for the main screen with its activities.
+    // Signs in `number` (on the bypass list) and waits for the main screen, mounted, with its activities.
     HomeScreen* signIn(const QString& number);
     // Picks the first activity and starts a session at home; true when the session runs.
     bool startSessionAtHome(HomeScreen* home);

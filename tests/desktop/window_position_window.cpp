@@ -29,7 +29,6 @@ private slots:
         QVERIFY2(app.start(number, &error), qPrintable(error));
         home = app.signIn(number);
         QVERIFY(home);
-        QVERIFY(QTest::qWaitFor([&] { return home->state().isMounted(); }, 10000));
     }
 
     void cleanupTestCase() { stopWindowManager(windowManager); }
